@@ -1,0 +1,55 @@
+#include "Host.h"
+
+namespace testhost {
+
+namespace {
+
+thread_local Host* hostUnderConstruction = nullptr;
+
+Host* hostOf(vst::AEffect* effect) {
+    if (effect && effect->user) return static_cast<Host*>(effect->user);
+    return hostUnderConstruction;
+}
+
+}  // namespace
+
+Host::ConstructionScope::ConstructionScope(Host& host) noexcept : previous_(hostUnderConstruction) {
+    hostUnderConstruction = &host;
+}
+
+Host::ConstructionScope::~ConstructionScope() { hostUnderConstruction = previous_; }
+
+vst::VstIntPtr Host::callback(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index,
+                              vst::VstIntPtr value, void* ptr, float opt) {
+    Host* host = hostOf(effect);
+    return host ? host->answer(effect, opcode, index, value, ptr, opt) : 0;
+}
+
+vst::VstIntPtr Host::answer(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index,
+                            vst::VstIntPtr /*value*/, void* /*ptr*/, float opt) noexcept {
+    calls_.countCall(opcode);
+    switch (opcode) {
+        case vst::audioMasterVersion:
+            return version();
+        case vst::audioMasterGetTime:
+            return reinterpret_cast<vst::VstIntPtr>(timeInfo());
+        case vst::audioMasterAutomate:
+            calls_.recordEvent(HostEventKind::automate, index, opt);
+            return 0;
+        case vst::audioMasterBeginEdit:
+            calls_.recordEvent(HostEventKind::beginEdit, index, 0.0f);
+            return 1;
+        case vst::audioMasterEndEdit:
+            calls_.recordEvent(HostEventKind::endEdit, index, 0.0f);
+            return 1;
+        case vst::audioMasterWantMidi:
+        case vst::audioMasterIdle:
+            return 1;
+        case vst::audioMasterCurrentId:
+            return effect ? effect->uniqueID : 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace testhost
