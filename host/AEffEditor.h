@@ -37,6 +37,8 @@ public:
     virtual vst::VstInt32 onKeyDown(VstKeyCode&) { return -1; }
     virtual vst::VstInt32 onKeyUp(VstKeyCode&) { return -1; }
     virtual bool setKnobMode(vst::VstInt32) { return false; }
+    // Any thread: marks the panel for a redraw at the next idle; draws nothing itself.
+    virtual void postUpdate() {}
 
     AudioEffect* getEffect() const { return effect; }
 
