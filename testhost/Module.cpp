@@ -20,7 +20,7 @@ std::unique_ptr<Module> Module::load(const std::string& path, std::string& error
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = dlerror();
-        error = "cannot load " + path + ": " + (reason ? reason : "unknown reason");
+        error = std::string("cannot load the module: ") + (reason ? reason : path.c_str());
         return nullptr;
     }
     PluginEntry entry = findEntry(handle);
