@@ -1,0 +1,57 @@
+#include "PngWriter.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct File {
+    std::FILE* handle;
+    ~File() {
+        if (handle != nullptr) std::fclose(handle);
+    }
+};
+
+// libpng reports errors by longjmp; the rows are prepared before it starts.
+bool writeRows(std::FILE* out, int width, int height, std::vector<png_bytep>& rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, out);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool writePng(const PixelBuffer& pixels, const char* path) {
+    if (path == nullptr || pixels.width() == 0 || pixels.height() == 0) return false;
+    const int w = pixels.width();
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * pixels.height() * 3);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(pixels.height()));
+    for (int y = 0; y < pixels.height(); ++y) {
+        unsigned char* line = rgb.data() + static_cast<std::size_t>(y) * w * 3;
+        rows[static_cast<std::size_t>(y)] = line;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = pixels.at(x, y);
+            line[x * 3] = static_cast<unsigned char>(p >> 16);
+            line[x * 3 + 1] = static_cast<unsigned char>(p >> 8);
+            line[x * 3 + 2] = static_cast<unsigned char>(p);
+        }
+    }
+    File file{std::fopen(path, "wb")};
+    if (file.handle == nullptr) return false;
+    return writeRows(file.handle, w, pixels.height(), rows);
+}

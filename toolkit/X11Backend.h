@@ -1,0 +1,34 @@
+// The editor window on X11: a child of the host's window on a display connection of our own,
+// used only on the UI thread that opens, idles and closes it (so XInitThreads is not needed).
+#pragma once
+
+#include "WindowBackend.h"
+
+#include <X11/Xlib.h>
+
+class X11Backend : public WindowBackend {
+public:
+    ~X11Backend() override { close(); }
+
+    bool open(void* parent, int width, int height) override;
+    void close() override;
+    void present(const PixelBuffer& pixels, const CRect& area) override;
+    void pumpEvents(CFrame& frame) override;
+    int pollButtons() override;
+    CPoint pollLocation() override;
+    void pause() override;
+
+    Window windowId() const { return window; }
+
+private:
+    bool canShow(const XWindowAttributes& attributes) const;
+
+    Display* display = nullptr;
+    Window window = 0;
+    GC gc = nullptr;
+    Visual* visual = nullptr;
+    int depth = 0;
+    bool showable = false;
+    // The state of the press being handled, answered once before the pointer is polled.
+    int pressState = -1;
+};
