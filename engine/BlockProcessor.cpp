@@ -1,0 +1,155 @@
+#include "BlockProcessor.h"
+
+#include <cmath>
+
+#include "Conversions.h"
+#include "FloatModeScope.h"
+#include "SampleKernel.h"
+
+namespace engine {
+namespace {
+
+constexpr double kPerMinute = 1.0 / 60.0;
+constexpr float kControlPeriodSeconds = 0.005f;
+
+using ChannelKernel = void (*)(EngineState&, int, const float*, float*, int);
+
+float cube(float v) { return v * v * v; }
+
+void setTargets(EngineState& s, BlockClient& client) {
+    const Lfo* lfo = s.lfo;
+    const float p5 = client.programValue(5);
+    const float p6 = client.programValue(6);
+    const float p7 = client.programValue(7);
+    const float p8 = client.programValue(8);
+    const float p9 = client.programValue(9);
+
+    const std::int32_t hold = truncClamped(unitSum(cube(p5) + lfo[0].output) * 96000.0f, 0,
+                                           96000);
+    s.holdRateTarget = hold < s.sampleRateHz ? hold : s.sampleRateHz;
+
+    // A rate of 0 Hz makes this 0/0; the clamp gives the bottom of the range.
+    const float cutoff =
+        unitSum(cube(p6) + lfo[1].output) * 96000.0f / static_cast<float>(s.sampleRateHz);
+    s.cutoffTarget = unitSum(cutoff);
+
+    s.dampingTarget = 1.05f - unitSum(p7 + lfo[2].output);
+    s.bitIndex = truncClamped(unitSum(p8 + lfo[3].output) * 240.0f, 0, kBitIndexOff);
+    s.driveTarget = unitSum(p9 + lfo[4].output);
+}
+
+// One NaN or infinity from upstream would otherwise stay in the recurrences for good.
+void clearNonFiniteState(EngineState& s) {
+    auto clear = [](float& v) {
+        if (!std::isfinite(v)) v = 0.0f;
+    };
+    for (float& v : s.heldSample) clear(v);
+    for (float& v : s.filter.low) clear(v);
+    for (float& v : s.filter.band) clear(v);
+    for (float& v : s.filter.high) clear(v);
+}
+
+void countDownLamps(EngineState& s, BlockClient& client, std::int32_t sampleFrames) {
+    for (std::int32_t a = 0; a < kNumLfos; ++a) {
+        if (s.lampHold[a] == 0) continue;
+        s.lampHold[a] -= sampleFrames;
+        if (s.lampHold[a] > 0) continue;
+        s.lampHold[a] = 0;
+        client.showLfoLamp(a, 0.0f);
+    }
+}
+
+struct Channels {
+    float* in[kNumChannels];
+    float* out[kNumChannels];
+};
+
+Channels channelsOf(float** inputs, float** outputs) {
+    Channels ch{};
+    for (int c = 0; c < kNumChannels; ++c) {
+        ch.in[c] = inputs != nullptr ? inputs[c] : nullptr;
+        ch.out[c] = outputs != nullptr ? outputs[c] : nullptr;
+    }
+    return ch;
+}
+
+void runSubBlock(EngineState& s, ChannelKernel kernel, const Channels& ch, std::int32_t done,
+                 std::int32_t count) {
+    for (int c = 0; c < kNumChannels; ++c) {
+        if (ch.in[c] == nullptr || ch.out[c] == nullptr) continue;
+        kernel(s, c, ch.in[c] + done, ch.out[c] + done, count);
+    }
+}
+
+void processBlock(EngineState& s, BlockClient& client, ChannelKernel kernel, float** inputs,
+                  float** outputs, std::int32_t n) {
+    if (n < 0) return;
+    trackPosition(s, client.hostTimeInfo(), n);
+    if (n == 0) return;
+
+    FloatModeScope floatMode;
+    const Channels ch = channelsOf(inputs, outputs);
+    std::int32_t done = 0;
+    std::int32_t left = n;
+    while (left > 0) {
+        const auto count = static_cast<std::int32_t>(s.samplesToControl);
+        if (count > left) {
+            s.samplesToControl = s.samplesToControl - static_cast<float>(left);
+            runSubBlock(s, kernel, ch, done, left);
+            break;
+        }
+        runSubBlock(s, kernel, ch, done, count);
+        done += count;
+        left -= count;
+        // At least one sample per period, so that no rate can stall the loop.
+        float period = static_cast<float>(s.sampleRateHz) * kControlPeriodSeconds;
+        period = period < 1.0f ? 1.0f : period;
+        s.samplesToControl = s.samplesToControl - static_cast<float>(count) + period;
+        controlUpdate(s, client);
+    }
+    countDownLamps(s, client, n);
+}
+
+}  // namespace
+
+void trackPosition(EngineState& s, const vst::VstTimeInfo* hostTime, std::int32_t n) {
+    const vst::VstTimeInfo* time = hostTime;
+    if (time == nullptr) {
+        s.fallbackTimeInfo.sampleRate = s.sampleRateHz;
+        time = &s.fallbackTimeInfo;
+    }
+    const double tempo = (time->flags & vst::kVstTempoValid) != 0 ? time->tempo : 120.0;
+    const double hostPosition = (time->flags & vst::kVstPpqPosValid) != 0 ? time->ppqPos : 0.0;
+    if (hostPosition != s.lastHostPosition) {
+        s.lastHostPosition = hostPosition;
+        s.position = hostPosition;
+    } else {
+        // A record with no usable rate or tempo leaves the clock where it stands.
+        const double advance = (n / time->sampleRate) * tempo * kPerMinute;
+        if (std::isfinite(advance)) s.position = s.position + advance;
+    }
+    s.positionBars = s.position * 0.25;
+}
+
+void controlUpdate(EngineState& s, BlockClient& client) {
+    client.drainEvents();
+    for (std::int32_t a = 0; a < kNumLfos; ++a) {
+        if (!advanceLfo(s.lfo[a], s.positionBars, s.noiseTable)) continue;
+        s.lampHold[a] = s.sampleRateHz / 4;
+        client.showLfoLamp(a, 1.0f);
+    }
+    setTargets(s, client);
+    clearNonFiniteState(s);
+}
+
+void process(EngineState& state, BlockClient& client, float** inputs, float** outputs,
+             std::int32_t sampleFrames) {
+    processBlock(state, client, processChannel, inputs, outputs, sampleFrames);
+}
+
+void processReplacing(EngineState& state, BlockClient& client, float** inputs,
+                      float** outputs, std::int32_t sampleFrames) {
+    processBlock(state, client, processChannelReplacing, inputs, outputs, sampleFrames);
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// One host audio call: tempo and position, cutting at control-rate boundaries (200 per second
+// of audio, counted across calls), the control-rate update with its oscillators, and the lamps.
+#pragma once
+
+#include <cstdint>
+
+#include "EngineState.h"
+
+namespace engine {
+
+// What the block processor needs from the effect around it. All calls come on the audio
+// thread, inside the audio call.
+class BlockClient {
+public:
+    // The host's time record asked for position and tempo, or null when it gives none.
+    virtual const vst::VstTimeInfo* hostTimeInfo() = 0;
+    // Applies every queued MIDI parameter change through the effect's parameter setter.
+    virtual void drainEvents() = 0;
+    // The current program's value of a parameter.
+    virtual float programValue(int index) = 0;
+    // Oscillator 0..4, 1.0 lit, 0.0 off.
+    virtual void showLfoLamp(std::int32_t lfo, float value) = 0;
+
+protected:
+    ~BlockClient() = default;
+};
+
+// `process` adds to the outputs, `processReplacing` writes them. A null buffer array counts
+// as every channel of it missing; a channel whose input or output is null is skipped.
+void process(EngineState& state, BlockClient& client, float** inputs, float** outputs,
+             std::int32_t sampleFrames);
+void processReplacing(EngineState& state, BlockClient& client, float** inputs,
+                      float** outputs, std::int32_t sampleFrames);
+
+// Exposed for tests: position tracking of one call, and the control-rate update.
+void trackPosition(EngineState& state, const vst::VstTimeInfo* hostTime,
+                   std::int32_t sampleFrames);
+void controlUpdate(EngineState& state, BlockClient& client);
+
+}  // namespace engine

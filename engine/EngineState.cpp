@@ -1,0 +1,46 @@
+#include "EngineState.h"
+
+namespace engine {
+
+namespace {
+constexpr auto relaxed = std::memory_order_relaxed;
+}
+
+void buildEngine(EngineState& state) {
+    state.lastHostPosition = 0.0;
+    state.position = 0.0;
+    state.positionBars = 0.0;
+    state.fallbackTimeInfo = vst::VstTimeInfo{};
+    state.fallbackTimeInfo.ppqPos = 0.0;
+    state.fallbackTimeInfo.tempo = 120.0;
+    state.fallbackTimeInfo.flags = 0;
+    state.sampleRateHz = 44100;
+    buildBitTable(state.bitTable);
+    buildNoiseTable(state.noiseTable);
+    for (std::int32_t& hold : state.lampHold) hold = 0;
+    buildFilterOutputTable(state.filterOutputTable);
+    state.filterOutput.store(nullptr, relaxed);
+}
+
+void resetEngine(EngineState& state) {
+    state.mixTarget.store(1.0f, relaxed);
+    state.mix = 1.0f;
+    state.holdRateTarget = 44100;
+    state.holdRate = 44100;
+    for (int c = 0; c < kNumChannels; ++c) {
+        state.holdCounter[c] = 0;
+        state.heldSample[c] = 0.0f;
+    }
+    state.cutoffTarget = 1.0f;
+    state.cutoff = 1.0f;
+    state.dampingTarget = 0.0f;
+    state.damping = 0.0f;
+    state.driveTarget = 0.0f;
+    state.drive = 0.0f;
+    state.bitIndex = kBitIndexOff;
+    state.filter = FilterState{};
+    state.samplesToControl = 0.0f;
+    for (Lfo& lfo : state.lfo) lfo.reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+// The engine's state: tables built once, the targets set at control rate or by the parameter
+// setter, the values the kernel smooths towards them, filter and oscillator state, and the
+// position tracking.
+//
+// Threads: the audio thread owns everything here except the fields marked "any thread",
+// which the parameter setter writes from whatever thread the host uses. Those are single
+// words, atomic with relaxed order: a change is seen whole, at the next read.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "BitTable.h"
+#include "FilterOutput.h"
+#include "FilterState.h"
+#include "Lfo.h"
+#include "NoiseTable.h"
+#include "VstInterface.h"
+
+namespace engine {
+
+inline constexpr float kHoldOffset = 9.313225746154785e-10f;  // 2^-30
+// Samples per kernel pass: the filtered values wait in a buffer of this size between the
+// decimate-and-filter pass and the quantise-drive-mix pass.
+inline constexpr int kKernelChunk = 256;
+
+struct EngineState {
+    // Tables, built once at construction.
+    BitRow bitTable[kNumBitRows];
+    float noiseTable[kNoiseTableSize];
+    FilterOutputTable filterOutputTable;
+
+    std::int32_t sampleRateHz = 44100;
+
+    // Any thread: set straight by the parameter setter.
+    std::atomic<float> mixTarget{1.0f};
+    std::atomic<const FilterSelector*> filterOutput{nullptr};  // null: filter bypassed
+    std::atomic<std::int32_t> filter24db{0};
+
+    // Targets of the control-rate update and the values smoothed towards them.
+    std::int32_t holdRateTarget = 44100;
+    std::int32_t holdRate = 44100;
+    float cutoffTarget = 1.0f;
+    float cutoff = 1.0f;
+    float dampingTarget = 0.0f;
+    float damping = 0.0f;
+    float driveTarget = 0.0f;
+    float drive = 0.0f;
+    float mix = 1.0f;
+    std::int32_t bitIndex = kBitIndexOff;
+
+    std::int32_t holdCounter[kNumChannels] = {};
+    float heldSample[kNumChannels] = {};
+    FilterState filter;
+
+    float samplesToControl = 0.0f;
+    Lfo lfo[kNumLfos];
+    std::int32_t lampHold[kNumLfos] = {};
+
+    float filtered[kKernelChunk];
+
+    double lastHostPosition = 0.0;
+    double position = 0.0;      // quarter notes
+    double positionBars = 0.0;  // bars of four quarter notes
+    vst::VstTimeInfo fallbackTimeInfo{};
+};
+
+// Builds the tables and sets the values given once at construction.
+void buildEngine(EngineState& state);
+// Puts every running value in its initial form (the event queue is the caller's).
+void resetEngine(EngineState& state);
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include "Lfo.h"
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+constexpr auto relaxed = std::memory_order_relaxed;
+
+float waveValue(std::int32_t shape, float phase, float noise) {
+    switch (shape) {
+        case kShapeTriangle: {
+            float t = 2.0f * phase;
+            return t < 1.0f ? t : 2.0f - t;
+        }
+        case kShapeSaw:
+            return phase;
+        case kShapeRamp:
+            return 1.0f - phase;
+        case kShapeSquare:
+            return phase < 0.5f ? 0.0f : 1.0f;
+        default:
+            return noise;
+    }
+}
+
+}  // namespace
+
+void Lfo::reset() {
+    output = 0.0f;
+    rate.store(0.0f, relaxed);
+    depth.store(0.0f, relaxed);
+    offset.store(0.0f, relaxed);
+    phase = 0.0f;
+    shape.store(kShapeTriangle, relaxed);
+    randomIndex = 0;
+}
+
+bool advanceLfo(Lfo& lfo, double positionBars, const float (&noiseTable)[kNoiseTableSize]) {
+    const float old = lfo.phase;
+    const float rate = lfo.rate.load(relaxed);
+    float phase;
+    if (rate < 0.0f) {
+        phase = lfo.phase - rate;
+    } else {
+        // rate is a sync ratio and never 0.
+        double q = positionBars / rate;
+        phase = static_cast<float>((q - std::trunc(q)) + lfo.offset.load(relaxed));
+    }
+    phase = phase - std::trunc(phase);
+    // A non-finite position, rate or offset must not leave the oscillator stuck on NaN.
+    if (!std::isfinite(phase)) phase = 0.0f;
+    lfo.phase = phase;
+
+    const bool wrapped = phase < old;
+    if (wrapped) lfo.randomIndex = (lfo.randomIndex + 1) & (kNoiseTableSize - 1);
+    const float w = waveValue(lfo.shape.load(relaxed), phase, noiseTable[lfo.randomIndex]);
+    lfo.output = w * lfo.depth.load(relaxed);
+    return wrapped;
+}
+
+}  // namespace engine

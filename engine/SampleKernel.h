@@ -1,0 +1,32 @@
+// The per-sample chain of one channel: sample-and-hold, filter, quantiser, sine drive and the
+// dry/wet mix, with the smoothed values moving one step per sample towards their targets.
+// Both channels share the smoothed values; channel 1 continues where channel 0 left them.
+#pragma once
+
+#include <cstdint>
+
+#include "BitTable.h"
+
+namespace engine {
+
+struct EngineState;
+
+// What a kernel call reads once, before its first sample.
+struct KernelCall {
+    std::int32_t rateStep;  // hertz per sample for the hold-rate ramp
+    float smoothStep;       // per-sample step of cutoff, damping, drive and mix
+    BitRow bits;            // quantiser row of bitIndex
+    bool quantise;          // bitIndex below 240
+    float mixTarget;
+};
+
+KernelCall beginKernelCall(const EngineState& state);
+
+// Adds the effect's output to output[0..count).
+void processChannel(EngineState& state, int channel, const float* input, float* output,
+                    int count);
+// Writes the effect's output to output[0..count); input may be the same buffer.
+void processChannelReplacing(EngineState& state, int channel, const float* input,
+                             float* output, int count);
+
+}  // namespace engine

@@ -1,0 +1,197 @@
+#include "CrushEffect.h"
+
+#include <cstring>
+
+#include "Conversions.h"
+#include "SyncRatio.h"
+#include "TextCopy.h"
+
+namespace {
+
+constexpr auto relaxed = std::memory_order_relaxed;
+constexpr vst::VstInt32 kUniqueId = ('K' << 24) | ('R' << 16) | ('V' << 8) | 'N';
+constexpr vst::VstInt32 kTimeFilter = vst::kVstPpqPosValid | vst::kVstTempoValid;
+// Hosts send rates far below this; beyond it the hold counter could overflow.
+constexpr double kMaxSampleRateHz = 1 << 30;
+
+const char* const kCapabilities[] = {
+    "receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo", "plugAsChannelInsert",
+    "plugAsSend",       "1in1out",             "2in2out",            "mixDryWet"};
+
+}  // namespace
+
+CrushEffect::CrushEffect(vst::audioMasterCallback hostCallback)
+    : AudioEffectX(hostCallback, kNumPrograms, kNumParams) {
+    engine::buildEngine(engine);
+    for (int i = 0; i < kNumPrograms; ++i) {
+        loadProgram(programs[i], i < kNumFactoryPrograms ? factoryPrograms[i] : initProgram);
+    }
+    currentProgramIndex.store(0, relaxed);
+    currentProgram.store(&programs[0], relaxed);
+    if (hostCallback != nullptr) {
+        setNumInputs(2);
+        setNumOutputs(2);
+        canProcessReplacing();
+        canMono();
+        setUniqueID(kUniqueId);
+    }
+    engine::resetEngine(engine);
+    events.clear();
+    for (vst::VstInt32 i = 0; i < kNumParams; ++i) {
+        setParameter(i, programs[0].values[i].load(relaxed));
+    }
+}
+
+CrushEffect::~CrushEffect() = default;
+
+void CrushEffect::setParameter(vst::VstInt32 index, float value) {
+    if (!isParameterIndex(index)) return;
+    current().values[index].store(value, relaxed);
+    applyToEngine(index, value);
+    if (editor != nullptr) editor->postUpdate();
+}
+
+void CrushEffect::applyToEngine(vst::VstInt32 index, float value) {
+    if (index == kDryWet) {
+        engine.mixTarget.store(value, relaxed);
+    } else if (index >= kLowPass && index <= kHighPass) {
+        const Program& program = current();
+        const int combination =
+            engine::filterCombination(program.values[kLowPass].load(relaxed) >= 0.5f,
+                                      program.values[kBandPass].load(relaxed) >= 0.5f,
+                                      program.values[kHighPass].load(relaxed) >= 0.5f);
+        engine.filterOutput.store(engine.filterOutputTable[combination], relaxed);
+    } else if (index == kFilterType) {
+        engine.filter24db.store(value >= 0.5f ? 1 : 0, relaxed);
+    } else if (index >= kFirstLfoParam) {
+        applyLfoSetting(index, value);
+    }
+    // Samplerate, Cutoff, Resonance, Bitdepth and Drive are read by the next control update.
+}
+
+void CrushEffect::applyLfoSetting(vst::VstInt32 index, float value) {
+    const vst::VstInt32 a = (index - kFirstLfoParam) / 4;
+    engine::Lfo& lfo = engine.lfo[a];
+    switch ((index - kFirstLfoParam) % 4) {
+        case kLfoRate:
+            if (value > 0.5f) {
+                // Free-running: the step per update that runs the oscillator at the frequency
+                // the host's value text shows (200 updates per second x r^2 cycles).
+                const float r = 2.0f * (value - 0.5f);
+                lfo.rate.store(-(r * r), relaxed);
+            } else {
+                lfo.rate.store(syncRatioTable[syncRatioIndex(value)], relaxed);
+            }
+            break;
+        case kLfoDepth: {
+            const bool cubed = a <= 1;  // sample rate and cutoff modulate the cubed knob value
+            const double v = value;
+            lfo.depth.store(cubed ? static_cast<float>(v * v * v) : value, relaxed);
+            break;
+        }
+        case kLfoShape:
+            lfo.shape.store(shapeIndex(value), relaxed);
+            break;
+        default:
+            lfo.offset.store(value, relaxed);
+            break;
+    }
+}
+
+float CrushEffect::getParameter(vst::VstInt32 index) {
+    return isParameterIndex(index) ? current().values[index].load(relaxed) : 0.0f;
+}
+
+void CrushEffect::process(float** inputs, float** outputs, vst::VstInt32 sampleFrames) {
+    engine::process(engine, *this, inputs, outputs, sampleFrames);
+}
+
+void CrushEffect::processReplacing(float** inputs, float** outputs, vst::VstInt32 sampleFrames) {
+    engine::processReplacing(engine, *this, inputs, outputs, sampleFrames);
+}
+
+vst::VstInt32 CrushEffect::getProgram() { return currentProgramIndex.load(relaxed); }
+
+void CrushEffect::setProgram(vst::VstInt32 program) {
+    if (program < 0 || program >= kNumPrograms) return;
+    currentProgramIndex.store(program, relaxed);
+    currentProgram.store(&programs[program], relaxed);
+    for (vst::VstInt32 i = 0; i < kNumParams; ++i) {
+        setParameter(i, programs[program].values[i].load(relaxed));
+    }
+}
+
+// Longer names are cut to the 23 characters the record holds.
+void CrushEffect::setProgramName(const char* name) {
+    vst::copyText(current().name, name, kProgramNameSize);
+}
+
+void CrushEffect::getProgramName(char* name) {
+    vst::copyText(name, current().name, vst::kVstMaxProgNameLen);
+}
+
+void CrushEffect::getParameterLabel(vst::VstInt32 index, char* label) {
+    vst::copyText(label, isParameterIndex(index) ? paramLabels[index] : "",
+                  vst::kVstMaxParamStrLen);
+}
+
+void CrushEffect::getParameterDisplay(vst::VstInt32 index, char* text) {
+    if (!isParameterIndex(index)) return;
+    formatParameterValue(index, current().values[index].load(relaxed), text,
+                         vst::kVstMaxParamStrLen);
+}
+
+void CrushEffect::getParameterName(vst::VstInt32 index, char* text) {
+    vst::copyText(text, isParameterIndex(index) ? paramNames[index] : "",
+                  vst::kVstMaxParamStrLen);
+}
+
+void CrushEffect::setSampleRate(float rate) {
+    AudioEffectX::setSampleRate(rate);
+    engine.sampleRateHz = engine::truncClamped(rate, 0, static_cast<std::int32_t>(kMaxSampleRateHz));
+}
+
+void CrushEffect::resume() { wantEvents(1); }
+
+vst::VstInt32 CrushEffect::processEvents(vst::VstEvents* list) {
+    if (list != nullptr) events.queueMidi(*list);
+    return 1;
+}
+
+bool CrushEffect::getEffectName(char* name) {
+    vst::copyText(name, "Kravnik II", vst::kVstMaxEffectNameLen);
+    return true;
+}
+
+bool CrushEffect::getVendorString(char* text) {
+    vst::copyText(text, "Qorv", vst::kVstMaxVendorStrLen);
+    return true;
+}
+
+bool CrushEffect::getProductString(char* text) {
+    vst::copyText(text, "Kravnik II", vst::kVstMaxProductStrLen);
+    return true;
+}
+
+vst::VstInt32 CrushEffect::getVendorVersion() { return 1; }
+
+vst::VstInt32 CrushEffect::canDo(const char* text) {
+    if (text == nullptr) return -1;
+    for (const char* capability : kCapabilities) {
+        if (std::strcmp(text, capability) == 0) return 1;
+    }
+    return -1;
+}
+
+void CrushEffect::setLfoLamp(vst::VstInt32, float) {}
+
+const vst::VstTimeInfo* CrushEffect::hostTimeInfo() { return getTimeInfo(kTimeFilter); }
+
+void CrushEffect::drainEvents() {
+    for (const QueuedEvent* entry = events.take(); entry != nullptr; entry = events.take()) {
+        setParameter(entry->paramIndex, entry->value);
+        events.release();
+    }
+}
+
+float CrushEffect::programValue(int index) { return current().values[index].load(relaxed); }
