@@ -1,0 +1,48 @@
+// Running the built kravnik-render as a separate process, and the audio files it works on.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace toolrun {
+
+struct Result {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+Result runTool(const std::vector<std::string>& args);
+
+// A fresh directory under the system's temporary one, removed with the object.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct Audio {
+    int sampleRate = 0;
+    int channels = 0;
+    int format = 0;
+    std::vector<float> samples;  // interleaved
+
+    long frames() const { return channels ? static_cast<long>(samples.size()) / channels : 0; }
+};
+
+// A busy signal of `channels` channels, each its own sine mix.
+Audio makeSignal(int channels, int sampleRate, long frames);
+void writeWav(const std::string& path, const Audio& audio);
+// Empty audio (channels 0) when the file cannot be read.
+Audio readAudio(const std::string& path);
+
+}  // namespace toolrun
