@@ -49,7 +49,7 @@ KNOB_SKIRT_EDGE = (22, 21, 20)
 KNOB_CAP_TOP = (128, 124, 118)
 KNOB_CAP_BOTTOM = (70, 67, 63)
 HANDLE_LIGHT = (246, 240, 224)
-HANDLE_RIM = (150, 144, 132)
+HANDLE_RIM = (128, 123, 114)
 HANDLE_HOT = (255, 168, 64)
 HANDLE_HOT_RIM = (176, 92, 34)
 LED_OFF = (92, 28, 20)
@@ -180,7 +180,7 @@ LETTERS = {
     "/": ["..#", "..#", ".#.", ".#.", ".#.", "#..", "#.."],
     ".": ["..", "..", "..", "..", "..", "##", "##"],
     "deg": [".#.", "#.#", ".#."],
-    "%": ["##...#", "##..#.", "...#..", "..#...", ".#....", "#...##", "....##"],
+    "%": [".#...#", "#.#.#.", ".#.#..", "...#..", "..#.#.", ".#.#.#", "#...#."],
     "H": ["#..#", "#..#", "#..#", "####", "#..#", "#..#", "#..#"],
     "z": ["...", "...", "###", "..#", ".#.", "#..", "###"],
     "m": [".....", ".....", "##.#.", "#.#.#", "#.#.#", "#.#.#", "#.#.#"],
@@ -345,7 +345,10 @@ def draw_knob(c, rect, kind):
     vertical_gradient_disc(c, cx, cy, body - 0.3, (74, 71, 67), (34, 33, 31))
     c.disc(cx, cy, body - 1.2, KNOB_SKIRT)
     cap = travel - handle_w * 0.5 - 1.0
-    if cap >= 2.0:
+    if kind == "small":
+        c.disc(cx, cy - 0.4, body - 2.2, (58, 56, 53))
+        c.disc(cx, cy + 0.2, body - 2.9, KNOB_SKIRT)
+    else:
         c.disc(cx, cy + 0.5, cap + 0.8, (24, 23, 22))
         vertical_gradient_disc(c, cx, cy, cap, KNOB_CAP_TOP, KNOB_CAP_BOTTOM)
         c.disc(cx - cap * 0.25, cy - cap * 0.35, cap * 0.45, mix(KNOB_CAP_TOP, (200, 196, 188), 0.35))
@@ -378,7 +381,7 @@ def make_handle(size):
     if size == 7:
         shape = ["..ooo..", ".oxxxo.", "oxxhxxo", "oxhhhxo", "oxxhxxo", ".oxxxo.", "..ooo.."]
     else:
-        shape = [".ooo.", "oxxxo", "oxhxo", "oxxxo", ".ooo."]
+        shape = [".oxo.", "oxxxo", "xxhxx", "oxxxo", ".oxo."]
     out = Image.new("RGB", (size, size * 2), MAGENTA)
     px = out.load()
     for image, (light, rim, hot) in enumerate([(HANDLE_LIGHT, HANDLE_RIM, (255, 255, 255)),
@@ -414,7 +417,7 @@ def render_strip(bits, fonts):
         edge_rows = 1 if pressed else 5
         c.rrect((face[0], face[1], face[2], face[3] + edge_rows), 2, KEY_EDGE_DARK)
         c.rrect((face[0], face[1], face[2], face[3] + edge_rows - 1), 2, KEY_EDGE)
-        shade = 0.12 if pressed else 0.0
+        shade = 0.2 if pressed else 0.0
         top_col, bottom_col = mix(KEY_FACE_TOP, (0, 0, 0), shade), mix(KEY_FACE_BOTTOM, (0, 0, 0), shade)
         rows = (face[3] - face[1]) * S
         for k in range(rows):
@@ -426,6 +429,8 @@ def render_strip(bits, fonts):
         if not pressed:
             c.line((face[0] + 1.5, face[1] + 0.6), (face[2] - 1.5, face[1] + 0.6), (250, 247, 238), 0.5)
         mid = (face[1] + face[3]) * 0.5
+        if pressed:
+            c.disc(10, mid, 3.2, mix(mix(top_col, bottom_col, 0.5), KEY_LED_ON, 0.35))
         c.rrect((8, mid - 2, 12, mid + 2), 1, KEY_LED_ON if pressed else KEY_LED_OFF)
         if pressed:
             c.disc(9.3, mid - 0.8, 0.7, (255, 220, 170))
@@ -478,8 +483,10 @@ def make_background(fonts):
         c.rect((0, y, PANEL_W, y + 1), CASING_STRIPE)
     c.rect((0, PANEL_H - 1, PANEL_W, PANEL_H), SECTION_SHADOW)
     for x in (6, PANEL_W - 7):
-        for y in (PANEL_H - 6,):
-            draw_screw(c, x, y)
+        draw_screw(c, x, PANEL_H - 6)
+    c.text((PANEL_W / 2, PANEL_H - 5.5),
+           "SAMPLE & HOLD  \u00b7  MULTIMODE FILTER  \u00b7  BIT REDUCTION  \u00b7  DRIVE  \u00b7  FIVE LFOS",
+           fonts["tiny"], INK_SOFT)
 
     # Logo strip, inside the about control's click area.
     lx0, ly0, lx1, ly1 = 8, 25, 186, 50
@@ -550,27 +557,33 @@ def draw_screw(c, x, y):
 
 def make_about(fonts):
     w, h = BITMAP_SIZES[137]
-    c = Canvas((w, h), LOGO_DARK)
-    c.rect((0, 0, w, h), LOGO_EDGE)
-    c.rrect((1, 1, w - 1, h - 1), 6, LOGO_DARK)
-    for y in range(10, 40, 3):
-        c.rect((14, y, w - 14, y + 1), (52, 46, 41))
-    c.rrect((14, 8, w - 14, 42), 4, None, outline=(62, 55, 49))
-    c.text((w / 2, 25), "Kravnik II", fonts["about_title"], LOGO_TEXT)
-    c.text((w / 2, 58), "Qorv", fonts["about_vendor"], LOGO_ACCENT)
-    c.text((w / 2, 76), "version 1.0", fonts["about_text"], (190, 180, 160))
-    c.rect((60, 90, w - 60, 91), (80, 72, 64))
+    c = Canvas((w, h), CASING)
+    c.rect((0, 0, w, h), SECTION_EDGE)
+    c.rect((1, 1, w - 1, h - 1), CASING)
+    for y in range(3, h - 3, 3):
+        c.rect((1, y, w - 1, y + 1), CASING_STRIPE)
+    c.rrect((5, 5, w - 5, h - 5), 6, LOGO_EDGE)
+    c.rrect((6, 6, w - 6, h - 6), 5, LOGO_DARK)
+    for y in range(15, 45, 3):
+        c.rect((18, y, w - 18, y + 1), (52, 46, 41))
+    c.rrect((17, 13, w - 17, 47), 4, None, outline=(62, 55, 49))
+    title = fonts["about_title"]
+    tw = title.getlength("Kravnik II") / S
+    c.text((w / 2 - tw / 2, 30), "Kravnik ", title, LOGO_TEXT, anchor="lm")
+    c.text((w / 2 + tw / 2, 30), "II", title, LOGO_ACCENT, anchor="rm")
+    c.text((w / 2, 63), "Qorv", fonts["about_vendor"], LOGO_ACCENT)
+    c.text((w / 2, 80), "version 1.0", fonts["about_text"], (190, 180, 160))
+    c.rect((60, 93, w - 60, 94), (80, 72, 64))
     lines = [
-        "Stereo lo-fi effect",
+        "Stereo lo-fi effect  \u00b7  VST 2 plug-in",
         "sample-and-hold  \u00b7  resonant multimode filter",
         "bit reduction  \u00b7  sine drive",
         "five oscillators, tempo synced or free",
     ]
     for k, s in enumerate(lines):
-        c.text((w / 2, 106 + 14 * k), s, fonts["about_text"], (210, 200, 180))
-    c.text((w / 2, 170), "\u00a9 Qorv. All rights reserved.", fonts["about_small"], (150, 140, 124))
-    c.text((w / 2, 186), "click to close", fonts["about_small"], (110, 102, 92))
-    # A small dial in each corner echoes the panel.
+        c.text((w / 2, 108 + 14 * k), s, fonts["about_text"], (210, 200, 180))
+    c.text((w / 2, 171), "\u00a9 Qorv. All rights reserved.", fonts["about_small"], (150, 140, 124))
+    c.text((w / 2, 184), "click to close", fonts["about_small"], (110, 102, 92))
     return c.result()
 
 
@@ -674,6 +687,10 @@ def main():
     ap.add_argument("--font-regular", default=DEFAULT_REGULAR)
     ap.add_argument("--preview", help="also write a PNG of the assembled panel")
     args = ap.parse_args()
+
+    # Handle centres at value 0, 0.5 and 1 as the knobs place them.
+    assert [knob_point(LARGE_KNOB, 7, v) for v in (0, 0.5, 1)] == [(10, 30), (20, 6), (30, 30)]
+    assert [knob_point(SMALL_KNOB, 5, v) for v in (0, 0.5, 1)] == [(7, 15), (11, 5), (15, 15)]
 
     fonts = load_fonts(args.font_bold, args.font_regular)
     images = build(fonts)
