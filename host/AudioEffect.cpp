@@ -125,13 +125,16 @@ vst::VstIntPtr AudioEffect::dispatcher(vst::VstInt32 opcode, vst::VstInt32 index
             return editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
         case effEditOpen:
             if (editor == nullptr) return 0;
+            // Some hosts open again without closing: that means close, then open.
+            if (editor->isOpen()) editor->close();
             return editor->open(ptr) ? 1 : 0;
         case effEditClose:
             if (editor == nullptr) return 0;
-            editor->close();
+            if (editor->isOpen()) editor->close();
             return 1;
         case effEditIdle:
-            if (editor != nullptr) editor->idle();
+            // Hosts idle before the first open and after close too.
+            if (editor != nullptr && editor->isOpen()) editor->idle();
             return 0;
         case effEditKeyDown:
         case effEditKeyUp: {

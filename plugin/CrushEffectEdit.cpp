@@ -1,15 +1,35 @@
 #include "CrushEffectEdit.h"
 
+#include "CrushEditor.h"
+#include "TestAccess.h"
+
+#include <new>
+
 CrushEffectEdit::CrushEffectEdit(vst::audioMasterCallback hostCallback)
-    : CrushEffect(hostCallback) {}
+    : CrushEffect(hostCallback) {
+    panel = new (std::nothrow) CrushEditor(this);
+    editorFailed = panel == nullptr;
+    setEditor(panel);
+}
 
 CrushEffectEdit::~CrushEffectEdit() = default;
 
 void CrushEffectEdit::setParameter(vst::VstInt32 index, float value) {
     if (isParameterIndex(index)) CrushEffect::setParameter(index, value);
-    if (editor == nullptr) return;
+    if (panel == nullptr) return;
     // The panel sees every index, also the -1 of a drained note; it ignores what it lacks.
-    editor->postUpdate();
+    panel->setParameter(index, value);
+    panel->postUpdate();
 }
 
-void CrushEffectEdit::setLfoLamp(vst::VstInt32, float) {}
+void CrushEffectEdit::setLfoLamp(vst::VstInt32 lfo, float value) {
+    if (panel != nullptr) panel->setLfoLamp(lfo, value);
+}
+
+vst::VstIntPtr CrushEffectEdit::vendorSpecific(vst::VstInt32 index, vst::VstIntPtr value, void* ptr,
+                                               float opt) {
+    if (index == KRAVNIK_TEST_ACCESS_MAGIC && value == KRAVNIK_TEST_ACCESS_VERSION) {
+        return reinterpret_cast<vst::VstIntPtr>(kravnikTestAccess());
+    }
+    return CrushEffect::vendorSpecific(index, value, ptr, opt);
+}

@@ -4,6 +4,8 @@
 
 #include "CrushEffect.h"
 
+class CrushEditor;
+
 class CrushEffectEdit : public CrushEffect {
 public:
     explicit CrushEffectEdit(vst::audioMasterCallback hostCallback);
@@ -11,6 +13,13 @@ public:
 
     void setParameter(vst::VstInt32 index, float value) override;
     void setLfoLamp(vst::VstInt32 lfo, float value) override;
+    // Answers the editor's test access table (KravnikTestAccess.h) for its magic index.
+    vst::VstIntPtr vendorSpecific(vst::VstInt32 index, vst::VstIntPtr value, void* ptr,
+                                  float opt) override;
 
     bool editorFailed = false;
+
+private:
+    // The editor as the panel it is; the base owns and deletes it.
+    CrushEditor* panel = nullptr;
 };
