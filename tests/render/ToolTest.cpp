@@ -179,6 +179,8 @@ TEST(Errors, OneLineNonZeroExitAndNoOutputLeft) {
         {{"--plugin", KRAVNIK_FAKE_BAD_MAGIC, stereo, out}, "not a VST 2 effect"},
         {{"--plugin", KRAVNIK_FAKE_BAD_MAGIC, "--list"}, "not a VST 2 effect"},
         {{"--plugin", KRAVNIK_FAKE_NO_ENTRY, "--demo", dir.file("demo")}, "not a VST 2 module"},
+        {{"--set", "Wobble=1", "--demo", dir.file("demo")}, "unknown parameter 'Wobble'"},
+        {{"--set", "Wobble=1", "--list"}, "unknown parameter 'Wobble'"},
         {{stereo, dir.file("no-such-dir/out.wav")}, "cannot"},
     };
     for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace render {
 
@@ -32,32 +33,39 @@ std::string demoFileName(int program, const std::string& programName) {
     return std::string(number) + (slug.empty() ? "" : "-" + slug) + ".wav";
 }
 
+struct NamedAudio {
+    std::string fileName;
+    StereoAudio audio;
+};
+
+// Everything is rendered before anything is written, so a bad --set leaves no files behind.
 std::string runDemo(const Options& options) {
     std::string error;
-    auto plugin = Plugin::load(options.pluginPath.empty() ? defaultPluginPath() : options.pluginPath, error);
+    auto plugin = loadPlugin(options, error);
     if (!plugin) return error;
+
+    const StereoAudio dry = synthesiseDemo();
+    std::vector<NamedAudio> wetFiles;
+    ProgressBar bar("demo");
+    const std::size_t totalFrames = dry.frames() * kFactoryPrograms;
+    for (int program = 0; program < kFactoryPrograms; ++program) {
+        Options perProgram = options;
+        perProgram.program = std::to_string(program);
+        auto effect = configuredEffect(*plugin, perProgram, dry.sampleRate, error);
+        if (!effect) return error;
+        const std::size_t before = dry.frames() * static_cast<std::size_t>(program);
+        StereoAudio wet = renderThrough(*effect, dry, {kDemoTempo, options.blockSize},
+                                        [&](std::size_t done, std::size_t) { bar.update(before + done, totalFrames); });
+        wetFiles.push_back({demoFileName(program, effect->programName()), std::move(wet)});
+    }
 
     const std::filesystem::path directory(options.demoDirectory);
     std::error_code created;
     std::filesystem::create_directories(directory, created);
     if (created) return "cannot create " + directory.string() + ": " + created.message();
-
-    const StereoAudio dry = synthesiseDemo();
     if (error = writeAudioFile((directory / "dry.wav").string(), dry); !error.empty()) return error;
-
-    ProgressBar bar("demo");
-    const std::size_t totalFrames = dry.frames() * kFactoryPrograms;
-    for (int program = 0; program < kFactoryPrograms; ++program) {
-        auto effect = plugin->createEffect(error);
-        if (!effect) return error;
-        prepareEffect(*effect, dry.sampleRate, options.blockSize);
-        effect->setProgram(program);
-        if (error = applySettings(*effect, options.settings); !error.empty()) return error;
-        const std::size_t before = dry.frames() * static_cast<std::size_t>(program);
-        const StereoAudio wet = renderThrough(*effect, dry, {kDemoTempo, options.blockSize},
-                                              [&](std::size_t done, std::size_t) { bar.update(before + done, totalFrames); });
-        const std::string name = demoFileName(program, effect->programName());
-        if (error = writeAudioFile((directory / name).string(), wet); !error.empty()) return error;
+    for (const auto& file : wetFiles) {
+        if (error = writeAudioFile((directory / file.fileName).string(), file.audio); !error.empty()) return error;
     }
     return {};
 }

@@ -114,4 +114,18 @@ std::string applySettings(testhost::Instance& effect, const std::vector<Paramete
     return {};
 }
 
+std::unique_ptr<Plugin> loadPlugin(const Options& options, std::string& error) {
+    return Plugin::load(options.pluginPath.empty() ? defaultPluginPath() : options.pluginPath, error);
+}
+
+std::unique_ptr<testhost::Instance> configuredEffect(Plugin& plugin, const Options& options, int sampleRate,
+                                                     std::string& error) {
+    auto effect = plugin.createEffect(error);
+    if (!effect) return nullptr;
+    prepareEffect(*effect, sampleRate, options.blockSize);
+    if (error = selectProgram(*effect, options.program); !error.empty()) return nullptr;
+    if (error = applySettings(*effect, options.settings); !error.empty()) return nullptr;
+    return effect;
+}
+
 }  // namespace render

@@ -45,4 +45,11 @@ std::string selectProgram(testhost::Instance& effect, const std::string& program
 // Each setting names its parameter by index or by name. Answers an error text or empty.
 std::string applySettings(testhost::Instance& effect, const std::vector<ParameterSetting>& settings);
 
+// The module of --plugin, or the default one.
+std::unique_ptr<Plugin> loadPlugin(const Options& options, std::string& error);
+
+// A new effect at `sampleRate` with the options' block size, program and settings in force.
+std::unique_ptr<testhost::Instance> configuredEffect(Plugin& plugin, const Options& options, int sampleRate,
+                                                     std::string& error);
+
 }  // namespace render

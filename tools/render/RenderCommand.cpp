@@ -9,26 +9,21 @@ namespace render {
 
 namespace {
 
-std::string pluginPathOf(const Options& options) {
-    return options.pluginPath.empty() ? defaultPluginPath() : options.pluginPath;
-}
+// What --list reports on when there is no file to take a sample rate from.
+constexpr int kListSampleRate = 44100;
 
 }  // namespace
 
 // Every check that can fail runs before any output file is made.
 std::string runRender(const Options& options) {
     if (const OutputFormat format = outputFormatFor(options.output); format.sndfileFormat == 0) return format.error;
-    ReadResult input = readAudioFile(options.input);
+    const ReadResult input = readAudioFile(options.input);
     if (!input.error.empty()) return input.error;
-
     std::string error;
-    auto plugin = Plugin::load(pluginPathOf(options), error);
+    auto plugin = loadPlugin(options, error);
     if (!plugin) return error;
-    auto effect = plugin->createEffect(error);
+    auto effect = configuredEffect(*plugin, options, input.audio.sampleRate, error);
     if (!effect) return error;
-    prepareEffect(*effect, input.audio.sampleRate, options.blockSize);
-    if (error = selectProgram(*effect, options.program); !error.empty()) return error;
-    if (error = applySettings(*effect, options.settings); !error.empty()) return error;
 
     ProgressBar bar("rendering");
     const StereoAudio output = renderThrough(*effect, input.audio, {options.tempo, options.blockSize},
@@ -38,14 +33,11 @@ std::string runRender(const Options& options) {
 
 std::string runList(const Options& options) {
     std::string error;
-    auto plugin = Plugin::load(pluginPathOf(options), error);
+    auto plugin = loadPlugin(options, error);
     if (!plugin) return error;
-    auto effect = plugin->createEffect(error);
+    auto effect = configuredEffect(*plugin, options, kListSampleRate, error);
     if (!effect) return error;
-    prepareEffect(*effect, 44100, options.blockSize);
     const std::vector<std::string> programs = programNames(*effect);
-    if (error = selectProgram(*effect, options.program); !error.empty()) return error;
-    if (error = applySettings(*effect, options.settings); !error.empty()) return error;
 
     std::printf("Parameters (program %d, \"%s\"):\n", effect->program(), effect->programName().c_str());
     std::printf("  %5s  %-12s %-9s %-10s %s\n", "index", "name", "value", "display", "label");
