@@ -1,5 +1,7 @@
 #include "EngineState.h"
 
+#include "FloatModeScope.h"
+
 namespace engine {
 
 namespace {
@@ -15,6 +17,7 @@ void buildEngine(EngineState& state) {
     state.fallbackTimeInfo.tempo = 120.0;
     state.fallbackTimeInfo.flags = 0;
     state.sampleRateHz = 44100;
+    NearestRoundingScope nearest;
     buildBitTable(state.bitTable);
     buildNoiseTable(state.noiseTable);
     for (std::int32_t& hold : state.lampHold) hold = 0;

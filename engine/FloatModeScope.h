@@ -30,4 +30,17 @@ private:
     std::fenv_t saved;
 };
 
+// Round to nearest for the tables built at construction, so that they come out the same
+// whatever mode the host constructs the effect in.
+class NearestRoundingScope {
+public:
+    NearestRoundingScope() : saved(std::fegetround()) { std::fesetround(FE_TONEAREST); }
+    ~NearestRoundingScope() { std::fesetround(saved); }
+    NearestRoundingScope(const NearestRoundingScope&) = delete;
+    NearestRoundingScope& operator=(const NearestRoundingScope&) = delete;
+
+private:
+    int saved;
+};
+
 }  // namespace engine

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <vector>
+
+#include "FakeBlockClient.h"
+
+using namespace engine;
+
+namespace {
+
+struct BlockFixture : ::testing::Test {
+    EngineState s;
+    FakeBlockClient client;
+    std::vector<float> left, right, outLeft, outRight;
+
+    void SetUp() override {
+        buildAndReset(s);
+        for (float& v : client.values) v = 0.0f;
+        client.values[5] = 1.0f;  // full sample rate
+        client.values[8] = 1.0f;  // no quantising
+    }
+    void setRate(int hz) { s.sampleRateHz = hz; }
+    // One processReplacing call of n frames of a constant input.
+    void process(int n, float x = 0.25f) {
+        left.assign(n, x);
+        right.assign(n, x);
+        outLeft.assign(n, NAN);
+        outRight.assign(n, NAN);
+        float* in[2] = {left.data(), right.data()};
+        float* out[2] = {outLeft.data(), outRight.data()};
+        processReplacing(s, client, in, out, n);
+    }
+    int written() const {
+        int k = 0;
+        while (k < static_cast<int>(outLeft.size()) && !std::isnan(outLeft[k])) ++k;
+        return k;
+    }
+};
+
+}  // namespace
+
+TEST_F(BlockFixture, FirstCallAt44100IsCut0_220_220_72) {
+    std::vector<int> updateAt;
+    client.onDrain = [&] { updateAt.push_back(written()); };
+    process(512);
+    EXPECT_EQ(updateAt, (std::vector<int>{0, 220, 440}));
+    EXPECT_NEAR(s.samplesToControl, 149.5f, 0.001f);
+}
+
+TEST_F(BlockFixture, PeriodsAt48000Are239Then240) {
+    setRate(48000);
+    std::vector<int> updateAt;
+    client.onDrain = [&] { updateAt.push_back(written()); };
+    process(1000);
+    EXPECT_EQ(updateAt, (std::vector<int>{0, 239, 479, 719, 959}));
+}
+
+TEST_F(BlockFixture, ABlockEndingOnABoundaryUpdatesAtItsEnd) {
+    process(220);
+    EXPECT_EQ(client.drains, 2);
+}
+
+TEST_F(BlockFixture, TwoHundredUpdatesPerSecondAtEveryRateAndBlockSize) {
+    for (int rate : {8000, 22050, 44100, 48000, 88200, 96000, 192000, 384000}) {
+        for (int block : {1, 31, 512, 4096}) {
+            EngineState fresh;
+            buildAndReset(fresh);
+            fresh.sampleRateHz = rate;
+            FakeBlockClient counter;
+            std::vector<float> buffer(block, 0.0f);
+            float* io[2] = {buffer.data(), buffer.data()};
+            // One second of audio after the initial update.
+            for (int done = 0; done < rate; done += block) {
+                processReplacing(fresh, counter, io, io, std::min(block, rate - done));
+            }
+            EXPECT_NEAR(counter.drains - 1, 200, 1) << rate << " Hz, blocks of " << block;
+        }
+    }
+}
+
+TEST_F(BlockFixture, RatesBelowOneHertzDoNotStall) {
+    for (int rate : {0, 1}) {
+        setRate(rate);
+        client.drains = 0;
+        process(64);
+        EXPECT_EQ(written(), 64);
+        EXPECT_GE(client.drains, 64);
+    }
+}
+
+TEST_F(BlockFixture, TargetsFromKnobValues) {
+    struct Case {
+        int index;
+        float value;
+        std::int32_t EngineState::*intField;
+        float EngineState::*floatField;
+        double expected;
+    };
+    const Case cases[] = {
+        {5, 0.5f, &EngineState::holdRateTarget, nullptr, 12000},
+        {5, 1.0f, &EngineState::holdRateTarget, nullptr, 44100},
+        {6, 0.5f, nullptr, &EngineState::cutoffTarget, 12000.0 / 44100.0},
+        {6, 0.8f, nullptr, &EngineState::cutoffTarget, 1.0},
+        {7, 0.7f, nullptr, &EngineState::dampingTarget, 0.35},
+        {8, 0.3375f, &EngineState::bitIndex, nullptr, 81},
+        {9, 1.0f, nullptr, &EngineState::driveTarget, 1.0},
+    };
+    for (const Case& c : cases) {
+        client.values[c.index] = c.value;
+        controlUpdate(s, client);
+        if (c.intField) {
+            EXPECT_EQ(s.*c.intField, c.expected) << "parameter " << c.index << " = " << c.value;
+        } else {
+            EXPECT_NEAR(s.*c.floatField, c.expected, 1e-6) << "parameter " << c.index;
+        }
+    }
+}
+
+TEST_F(BlockFixture, ModulatedSumsAreCappedAtOneAndFlooredAtZero) {
+    s.lfo[2].depth.store(0.3f);
+    s.lfo[2].shape.store(kShapeSquare);
+    s.lfo[2].rate.store(1.0f);
+    s.lfo[2].offset.store(0.5f);  // square high from the start
+    client.values[7] = 0.9f;
+    controlUpdate(s, client);
+    EXPECT_NEAR(s.dampingTarget, 0.05f, 1e-6f);
+
+    // A negative host position gives negative phases; the targets stay in range.
+    vst::VstTimeInfo time{};
+    time.ppqPos = -7.3;
+    time.tempo = 120;
+    time.sampleRate = 44100;
+    time.flags = vst::kVstPpqPosValid | vst::kVstTempoValid;
+    client.time = &time;
+    s.lfo[3].depth.store(1.0f);
+    s.lfo[3].shape.store(kShapeSaw);
+    s.lfo[3].rate.store(1.0f);
+    client.values[8] = 0.0f;
+    process(300);
+    EXPECT_GE(s.bitIndex, 0);
+    EXPECT_LE(s.bitIndex, 240);
+    EXPECT_GE(s.holdRateTarget, 0);
+}
+
+TEST_F(BlockFixture, PositionFollowsAMovingHostAndRunsItsOwnClockOtherwise) {
+    vst::VstTimeInfo time{};
+    time.tempo = 120;
+    time.sampleRate = 44100;
+    time.flags = vst::kVstPpqPosValid | vst::kVstTempoValid;
+    client.time = &time;
+    time.ppqPos = 8.0;
+    process(512);
+    EXPECT_EQ(s.position, 8.0);
+    process(512);  // standing still
+    EXPECT_DOUBLE_EQ(s.position, 8.0 + 512.0 / 44100.0 * 2.0);
+    EXPECT_DOUBLE_EQ(s.positionBars, s.position * 0.25);
+
+    time.flags = vst::kVstPpqPosValid;  // tempo missing counts as 120
+    time.tempo = 60;
+    const double before = s.position;
+    process(441);
+    EXPECT_DOUBLE_EQ(s.position, before + 441.0 / 44100.0 * 2.0);
+}
+
+TEST_F(BlockFixture, NoTimeRecordRunsTheClockAt120AtTheEngineRate) {
+    setRate(48000);
+    process(480);
+    EXPECT_DOUBLE_EQ(s.position, 480.0 / 48000.0 * 2.0);
+}
+
+TEST_F(BlockFixture, ZeroFramesOnlyTracksTimeAndNegativeFramesDoNothing) {
+    process(0);
+    EXPECT_EQ(client.drains, 0);
+    float* none[2] = {nullptr, nullptr};
+    processReplacing(s, client, none, none, -5);
+    EXPECT_EQ(s.position, 0.0);
+}
+
+TEST_F(BlockFixture, MissingChannelIsNeitherReadNorWritten) {
+    std::vector<float> in(64, 0.5f), out(64, 7.0f);
+    float* inputs[2] = {in.data(), nullptr};
+    float* outputs[2] = {nullptr, out.data()};
+    processReplacing(s, client, inputs, outputs, 64);
+    for (float v : out) EXPECT_EQ(v, 7.0f);
+    processReplacing(s, client, nullptr, nullptr, 64);
+}
+
+TEST_F(BlockFixture, RestoresTheCallersFloatingPointMode) {
+    std::fesetround(FE_UPWARD);
+    process(300);
+    EXPECT_EQ(std::fegetround(), FE_UPWARD);
+    std::fesetround(FE_TONEAREST);
+}
+
+TEST_F(BlockFixture, NonFiniteInputDoesNotPoisonTheEffect) {
+    client.values[6] = 0.4f;
+    client.values[7] = 0.5f;
+    s.filterOutput.store(s.filterOutputTable[1]);
+    s.filter24db.store(1);
+    process(512);
+    process(300, NAN);
+    process(300, INFINITY);
+    // Within one control period (221 samples at 44100 Hz) the output is finite again.
+    process(1024);
+    for (int k = 221; k < 1024; ++k) ASSERT_TRUE(std::isfinite(outLeft[k])) << k;
+}
+
+TEST_F(BlockFixture, ImpulseDecaysWithoutSubnormalOutput) {
+    client.values[6] = 0.2f;
+    client.values[7] = 1.0f;
+    s.filterOutput.store(s.filterOutputTable[4]);
+    s.filter24db.store(1);
+    process(512, 0.0f);
+    left.assign(512, 0.0f);
+    process(512, 1.0f);
+    for (int block = 0; block < 256; ++block) {
+        process(512, 0.0f);
+        for (float v : outLeft) ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL) << block;
+    }
+}
+
+TEST_F(BlockFixture, LampLightsOnAWrapAndGoesOffAfterAQuarterSecond) {
+    s.lfo[1].rate.store(-0.5f);  // two updates per cycle
+    process(512);
+    ASSERT_FALSE(client.lamps.empty());
+    EXPECT_EQ(client.lamps.front(), std::make_pair(1, 1.0f));
+    // Stop it: rate 1 bar and a still clock will not wrap again soon.
+    s.lfo[1].rate.store(32.0f);
+    s.lfo[1].phase = 0.0f;
+    client.lamps.clear();
+    int callsUntilOff = 0;
+    while (client.lamps.empty() && callsUntilOff < 100) {
+        process(512);
+        ++callsUntilOff;
+    }
+    ASSERT_EQ(client.lamps.size(), 1u);
+    EXPECT_EQ(client.lamps.front(), std::make_pair(1, 0.0f));
+    EXPECT_EQ(callsUntilOff, 21);  // 22 calls counted from the one that lit it
+    EXPECT_EQ(s.lampHold[1], 0);
+}
