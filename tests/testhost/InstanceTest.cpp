@@ -186,3 +186,16 @@ TEST_F(InstanceTest, TextRequestsComeBackAsStrings) {
     EXPECT_EQ(instance->program(), 3);
     EXPECT_EQ(instance->programName(), "Dentists Trash");
 }
+
+// Hosts ask for the editor's size before opening it; the rect comes back through ptr.
+TEST_F(InstanceTest, EditorRectArrivesBeforeTheEditorOpens) {
+    Host host;
+    auto instance = start(host);
+    ASSERT_TRUE(instance);
+    const auto rect = instance->editGetRect();
+    EXPECT_EQ(rect.answer, 1);
+    ASSERT_NE(rect.rect, nullptr);
+    EXPECT_EQ(rect.rect->right - rect.rect->left, 512);
+    EXPECT_EQ(rect.rect->bottom - rect.rect->top, 237);
+    instance->editIdle();  // before any open: must be harmless
+}
