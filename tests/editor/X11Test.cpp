@@ -1,0 +1,156 @@
+// The editor in a real X window (run under xvfb-run, label xvfb): opened into a parent window
+// through the dispatcher it shows what the headless panel shows, and an XTest drag on a knob
+// moves its parameter inside a gesture the host sees.
+// gtest first: Xlib defines macros (None, Bool) that clash with its names.
+#include <gtest/gtest.h>
+
+#include "Instance.h"
+#include "KravnikTestAccess.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kParentX = 100;
+constexpr int kParentY = 300;
+
+struct Loaded {
+    std::unique_ptr<testhost::Module> module;
+    testhost::Host host;
+    std::unique_ptr<testhost::Instance> instance;
+    const KravnikTestAccess* access = nullptr;
+
+    Loaded() {
+        std::string error;
+        module = testhost::Module::load(KRAVNIK_MODULE_PATH, error);
+        instance = module ? testhost::Instance::create(*module, host, error) : nullptr;
+        if (instance == nullptr) throw std::runtime_error(error);
+        access = reinterpret_cast<const KravnikTestAccess*>(instance->dispatch(
+            vst::effVendorSpecific, KRAVNIK_TEST_ACCESS_MAGIC, KRAVNIK_TEST_ACCESS_VERSION));
+    }
+};
+
+class X11Editor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "no X display: run under xvfb-run";
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY, 512, 237, 0, 0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+    }
+    void TearDown() override {
+        if (display == nullptr) return;
+        XDestroyWindow(display, parent);
+        XCloseDisplay(display);
+    }
+    void idleFor(testhost::Instance& fx, std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            fx.editIdle();
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    std::vector<std::uint32_t> windowPixels() {
+        XImage* image = XGetImage(display, parent, 0, 0, 512, 237, AllPlanes, ZPixmap);
+        std::vector<std::uint32_t> out;
+        if (image == nullptr) return out;
+        for (int y = 0; y < 237; ++y) {
+            for (int x = 0; x < 512; ++x) out.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+        return out;
+    }
+
+    Display* display = nullptr;
+    Window parent = 0;
+};
+
+std::vector<std::uint32_t> headlessPixels(float resonance) {
+    Loaded headless;
+    headless.instance->editOpen(nullptr);
+    headless.instance->setParameter(7, resonance);
+    headless.instance->editIdle();
+    const std::uint32_t* p = headless.access->pixels(headless.instance->effect());
+    std::vector<std::uint32_t> out;
+    for (int i = 0; i < 512 * 237; ++i) out.push_back(p[i] & 0xFFFFFF);
+    return out;
+}
+
+TEST_F(X11Editor, WindowShowsTheHeadlessPanel) {
+    Loaded live;
+    ASSERT_EQ(live.instance->editOpen(reinterpret_cast<void*>(parent)), 1);
+    EXPECT_EQ(live.access->isHeadless(live.instance->effect()), 0);
+    live.instance->setParameter(7, 0.3f);
+    idleFor(*live.instance, 300ms);
+    EXPECT_EQ(windowPixels(), headlessPixels(0.3f));
+    live.instance->editClose();
+    live.instance->editIdle();
+}
+
+// A drag of 100 pixels up, driven through XTest from a second connection while the UI
+// thread idles (the knob's drag loop runs inside one idle call).
+void dragUp(int x, int y, std::atomic<bool>& done) {
+    Display* d = XOpenDisplay(nullptr);
+    const auto step = [d](auto action) {
+        action();
+        XSync(d, False);
+        std::this_thread::sleep_for(30ms);
+    };
+    step([&] { XTestFakeMotionEvent(d, DefaultScreen(d), x, y, 0); });
+    step([&] { XTestFakeButtonEvent(d, 1, True, 0); });
+    for (int i = 1; i <= 10; ++i) step([&] { XTestFakeMotionEvent(d, DefaultScreen(d), x, y - 10 * i, 0); });
+    step([&] { XTestFakeButtonEvent(d, 1, False, 0); });
+    XCloseDisplay(d);
+    done.store(true);
+}
+
+TEST_F(X11Editor, XTestDragMovesTheKnobInsideAGesture) {
+    Loaded live;
+    ASSERT_EQ(live.instance->editOpen(reinterpret_cast<void*>(parent)), 1);
+    live.instance->setParameter(5, 0.0f);
+    idleFor(*live.instance, 200ms);
+    live.host.calls().clear();
+    std::atomic<bool> done{false};
+    std::thread mouse(dragUp, kParentX + 49, kParentY + 89, std::ref(done));
+    while (!done.load()) {
+        live.instance->editIdle();
+        std::this_thread::sleep_for(5ms);
+    }
+    mouse.join();
+    idleFor(*live.instance, 100ms);
+    EXPECT_NEAR(live.instance->getParameter(5), 0.5f, 1e-5f);
+    const auto events = live.host.calls().events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front(), (testhost::HostEvent{testhost::HostEventKind::beginEdit, 5, 0.0f}));
+    EXPECT_EQ(events.back(), (testhost::HostEvent{testhost::HostEventKind::endEdit, 5, 0.0f}));
+    EXPECT_GT(live.host.calls().count(vst::audioMasterIdle), 0);
+    live.instance->editClose();
+}
+
+// A host that destroys the parent before closing the editor must survive the close.
+TEST_F(X11Editor, ParentDestroyedFirstDoesNotKillTheHost) {
+    Loaded live;
+    ASSERT_EQ(live.instance->editOpen(reinterpret_cast<void*>(parent)), 1);
+    idleFor(*live.instance, 50ms);
+    XDestroyWindow(display, parent);
+    XSync(display, False);
+    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    live.instance->editIdle();
+    live.instance->editClose();
+    EXPECT_EQ(live.access->pixels(live.instance->effect()), nullptr);
+}
+
+}  // namespace
