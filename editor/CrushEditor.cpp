@@ -122,9 +122,11 @@ void CrushEditor::close() {
     AEffGUIEditor::close();
 }
 
-void CrushEditor::setParameter(vst::VstInt32 index, float value) {
+void CrushEditor::setParameter(vst::VstInt32 index, float) {
     if (index < 0 || index > kLastParameter) return;
-    recorded.recordParameter(index, value);
+    // The effect already holds the value; two threads setting one parameter at once may store
+    // and record in either order, so idle reads the value back from the effect.
+    recorded.recordParameter(index);
     postUpdate();
 }
 
@@ -137,7 +139,7 @@ void CrushEditor::takeRecordedChanges() {
     if (frame == nullptr) return;
     for (std::uint32_t mask = recorded.takeParameters(); mask != 0; mask &= mask - 1) {
         const int index = __builtin_ctz(mask);
-        applyParameter(index, recorded.parameter(index));
+        applyParameter(index, effect->getParameter(index));
     }
     for (std::uint32_t mask = recorded.takeLamps(); mask != 0; mask &= mask - 1) {
         const int lamp = __builtin_ctz(mask);
