@@ -12,7 +12,12 @@ namespace {
 constexpr double kPerMinute = 1.0 / 60.0;
 constexpr float kControlPeriodSeconds = 0.005f;
 
-using ChannelKernel = void (*)(EngineState&, int, const float*, float*, int);
+struct Kernels {
+    void (*channel)(EngineState&, int, const float*, float*, int);
+    void (*stereo)(EngineState&, const float* const[2], float* const[2], int);
+};
+constexpr Kernels kAccumulating = {processChannel, processStereo};
+constexpr Kernels kReplacing = {processChannelReplacing, processStereoReplacing};
 
 float cube(float v) { return v * v * v; }
 
@@ -73,15 +78,21 @@ Channels channelsOf(float** inputs, float** outputs) {
     return ch;
 }
 
-void runSubBlock(EngineState& s, ChannelKernel kernel, const Channels& ch, std::int32_t done,
+void runSubBlock(EngineState& s, const Kernels& kernels, const Channels& ch, std::int32_t done,
                  std::int32_t count) {
+    if (ch.in[0] && ch.out[0] && ch.in[1] && ch.out[1]) {
+        const float* const in[2] = {ch.in[0] + done, ch.in[1] + done};
+        float* const out[2] = {ch.out[0] + done, ch.out[1] + done};
+        kernels.stereo(s, in, out, count);
+        return;
+    }
     for (int c = 0; c < kNumChannels; ++c) {
         if (ch.in[c] == nullptr || ch.out[c] == nullptr) continue;
-        kernel(s, c, ch.in[c] + done, ch.out[c] + done, count);
+        kernels.channel(s, c, ch.in[c] + done, ch.out[c] + done, count);
     }
 }
 
-void processBlock(EngineState& s, BlockClient& client, ChannelKernel kernel, float** inputs,
+void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, float** inputs,
                   float** outputs, std::int32_t n) {
     if (n < 0) return;
     trackPosition(s, client.hostTimeInfo(), n);
@@ -144,12 +155,12 @@ void controlUpdate(EngineState& s, BlockClient& client) {
 
 void process(EngineState& state, BlockClient& client, float** inputs, float** outputs,
              std::int32_t sampleFrames) {
-    processBlock(state, client, processChannel, inputs, outputs, sampleFrames);
+    processBlock(state, client, kAccumulating, inputs, outputs, sampleFrames);
 }
 
 void processReplacing(EngineState& state, BlockClient& client, float** inputs,
                       float** outputs, std::int32_t sampleFrames) {
-    processBlock(state, client, processChannelReplacing, inputs, outputs, sampleFrames);
+    processBlock(state, client, kReplacing, inputs, outputs, sampleFrames);
 }
 
 }  // namespace engine

@@ -20,9 +20,10 @@
 namespace engine {
 
 inline constexpr float kHoldOffset = 9.313225746154785e-10f;  // 2^-30
-// Samples per kernel pass: the filtered values wait in a buffer of this size between the
-// decimate-and-filter pass and the quantise-drive-mix pass.
-inline constexpr int kKernelChunk = 256;
+// Samples per kernel pass: the filtered values wait in a buffer of this size per channel
+// between the decimate-and-filter pass and the quantise-drive-mix pass. A control period
+// fits whole up to 409 kHz.
+inline constexpr int kKernelChunk = 2048;
 
 struct EngineState {
     // Tables, built once at construction.
@@ -57,7 +58,8 @@ struct EngineState {
     Lfo lfo[kNumLfos];
     std::int32_t lampHold[kNumLfos] = {};
 
-    float filtered[kKernelChunk];
+    alignas(16) float filtered[kNumChannels][kKernelChunk];
+    alignas(16) float sine[kKernelChunk];
 
     double lastHostPosition = 0.0;
     double position = 0.0;      // quarter notes

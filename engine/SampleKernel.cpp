@@ -1,11 +1,18 @@
-// The kernel runs in two passes over chunks of a sub-block: the serial recurrences (hold-rate
-// ramp, sample-and-hold, cutoff and damping ramps, filter stages) in one tight loop that keeps
+// The kernel runs in two passes over a span: the serial recurrences (hold-rate ramp,
+// sample-and-hold, cutoff and damping ramps, filter stages) in one tight loop that keeps
 // their state in registers, then quantiser, drive and mix from the buffered values, where the
-// sine call no longer forces the filter state out of registers. Every quantity still takes
-// its steps in sample order, so the output is that of the one-pass chain bit for bit.
+// sine call no longer forces the filter state out of registers and the drive-free case runs
+// four samples at a time. Every quantity still takes its steps in sample order, so the output
+// is that of the one-pass chain bit for bit.
 #include "SampleKernel.h"
 
+#include <bit>
 #include <cmath>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Conversions.h"
 #include "EngineState.h"
@@ -16,49 +23,80 @@ namespace {
 
 constexpr auto relaxed = std::memory_order_relaxed;
 constexpr float kPi = 3.1415927f;
-// Only a host rate far below its hold rate drives the counter negative, and then only for the
-// ramp's length; the floor keeps even a pathological rate change clear of int overflow.
-constexpr std::int32_t kHoldCounterFloor = -(1 << 30);
+// Only a host rate far below the hold rate drives the counter negative, and then only while
+// the rate ramps down; the floor keeps even a pathological rate change clear of overflow.
+constexpr std::int64_t kHoldCounterFloor = -(std::int64_t{1} << 30);
 
-// The sample-and-hold step; returns the held value.
-inline float sampleAndHold(std::int32_t& counter, float& held, std::int32_t holdRate,
-                           std::int32_t sampleRateHz, float x) {
-    counter -= holdRate;
-    if (counter <= 0) {
-        counter += sampleRateHz;
-        held = x + kHoldOffset;
-    }
-    counter = counter < kHoldCounterFloor ? kHoldCounterFloor : counter;
-    return held;
-}
+// The sample-and-hold of one channel. The counter runs in 64 bits within a pass, so no
+// per-sample overflow guard is needed; it is floored when stored back.
+struct Hold {
+    std::int64_t counter;
+    float held;
 
-void decimateOnly(EngineState& s, const KernelCall& call, int c, const float* input,
-                  float* filtered, int count) {
-    const std::int32_t sampleRateHz = s.sampleRateHz;
-    const std::int32_t holdTarget = s.holdRateTarget;
-    std::int32_t holdRate = s.holdRate;
-    std::int32_t counter = s.holdCounter[c];
-    float held = s.heldSample[c];
-    for (int k = 0; k < count; ++k) {
-        holdRate = rampTowards(holdRate, holdTarget, call.rateStep);
-        filtered[k] = sampleAndHold(counter, held, holdRate, sampleRateHz, input[k]);
+    Hold(const EngineState& s, int c) : counter(s.holdCounter[c]), held(s.heldSample[c]) {}
+    float step(std::int32_t holdRate, std::int32_t sampleRateHz, float x) {
+        counter -= holdRate;
+        if (counter <= 0) {
+            counter += sampleRateHz;
+            held = x + kHoldOffset;
+        }
+        return held;
     }
-    s.holdRate = holdRate;
-    s.holdCounter[c] = counter;
-    s.heldSample[c] = held;
-}
+    void store(EngineState& s, int c) const {
+        s.holdCounter[c] = static_cast<std::int32_t>(counter < kHoldCounterFloor ? kHoldCounterFloor : counter);
+        s.heldSample[c] = held;
+    }
+};
 
 // One stage of the state-variable filter; each line uses the value the line before stored.
 struct Stage {
     float low, band, high;
+
+    Stage(const FilterState& f, int index) : low(f.low[index]), band(f.band[index]), high(f.high[index]) {}
     void run(float x, float f, float q) {
         band = band - f * high;
         low = low - f * band;
         high = x + q * band - low;
     }
+    void store(FilterState& f, int index) const {
+        f.low[index] = low;
+        f.band[index] = band;
+        f.high[index] = high;
+    }
 };
 
+// Both stages of one channel and the sum heard from them.
 template <int Combination, bool TwoStages>
+struct Filter {
+    Stage first, second;
+
+    Filter(const FilterState& f, int c) : first(f, c), second(f, 2 + c) {}
+    float run(float x, float cutoff, float damping) {
+        first.run(x, cutoff, damping);
+        float y = stageOutput<Combination>(first.low, first.band, first.high) + kHoldOffset;
+        if constexpr (TwoStages) {
+            second.run(y, cutoff, damping);
+            y = stageOutput<Combination>(second.low, second.band, second.high);
+        }
+        return y;
+    }
+    void store(FilterState& f, int c) const {
+        first.store(f, c);
+        if constexpr (TwoStages) second.store(f, 2 + c);
+    }
+};
+
+// Bypass: the held value goes on unfiltered, and cutoff and damping stand still.
+struct NoFilter {
+    NoFilter(const FilterState&, int) {}
+    float run(float x, float, float) { return x; }
+    void store(FilterState&, int) const {}
+};
+
+template <typename FilterType>
+constexpr bool kRampsCoefficients = !std::is_same_v<FilterType, NoFilter>;
+
+template <typename FilterType>
 void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* input,
                     float* filtered, int count) {
     const std::int32_t sampleRateHz = s.sampleRateHz;
@@ -67,74 +105,162 @@ void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* 
     const float dampingTarget = s.dampingTarget;
     const float step = call.smoothStep;
     std::int32_t holdRate = s.holdRate;
-    std::int32_t counter = s.holdCounter[c];
-    float held = s.heldSample[c];
     float cutoff = s.cutoff;
     float damping = s.damping;
-    FilterState& f = s.filter;
-    Stage first{f.low[c], f.band[c], f.high[c]};
-    Stage second{f.low[2 + c], f.band[2 + c], f.high[2 + c]};
-
+    Hold hold(s, c);
+    FilterType filter(s.filter, c);
     for (int k = 0; k < count; ++k) {
         holdRate = rampTowards(holdRate, holdTarget, call.rateStep);
-        const float x = sampleAndHold(counter, held, holdRate, sampleRateHz, input[k]);
-        cutoff = rampTowards(cutoff, cutoffTarget, step);
-        damping = rampTowards(damping, dampingTarget, step);
-        first.run(x, cutoff, damping);
-        float y = stageOutput<Combination>(first.low, first.band, first.high) + kHoldOffset;
-        if constexpr (TwoStages) {
-            second.run(y, cutoff, damping);
-            y = stageOutput<Combination>(second.low, second.band, second.high);
+        const float x = hold.step(holdRate, sampleRateHz, input[k]);
+        if constexpr (kRampsCoefficients<FilterType>) {
+            cutoff = rampTowards(cutoff, cutoffTarget, step);
+            damping = rampTowards(damping, dampingTarget, step);
         }
-        filtered[k] = y;
+        filtered[k] = filter.run(x, cutoff, damping);
     }
-
     s.holdRate = holdRate;
-    s.holdCounter[c] = counter;
-    s.heldSample[c] = held;
     s.cutoff = cutoff;
     s.damping = damping;
-    f.low[c] = first.low;
-    f.band[c] = first.band;
-    f.high[c] = first.high;
-    if constexpr (TwoStages) {
-        f.low[2 + c] = second.low;
-        f.band[2 + c] = second.band;
-        f.high[2 + c] = second.high;
-    }
+    hold.store(s, c);
+    filter.store(s.filter, c);
 }
+
+// Both channels at once, for spans in which no coefficient moves: the two channels' chains
+// are independent and the processor overlaps them.
+template <typename FilterType>
+void decimateFilterStereo(EngineState& s, const float* const input[2], int count) {
+    const std::int32_t sampleRateHz = s.sampleRateHz;
+    const std::int32_t holdRate = s.holdRate;
+    const float cutoff = s.cutoff;
+    const float damping = s.damping;
+    Hold hold0(s, 0), hold1(s, 1);
+    FilterType filter0(s.filter, 0), filter1(s.filter, 1);
+    const float* in0 = input[0];
+    const float* in1 = input[1];
+    float* out0 = s.filtered[0];
+    float* out1 = s.filtered[1];
+    for (int k = 0; k < count; ++k) {
+        out0[k] = filter0.run(hold0.step(holdRate, sampleRateHz, in0[k]), cutoff, damping);
+        out1[k] = filter1.run(hold1.step(holdRate, sampleRateHz, in1[k]), cutoff, damping);
+    }
+    hold0.store(s, 0);
+    hold1.store(s, 1);
+    filter0.store(s.filter, 0);
+    filter1.store(s.filter, 1);
+}
+
+using StereoPass = void (*)(EngineState&, const float* const[2], int);
 
 template <int Combination>
 constexpr FilterSelector selectorFor() {
-    return {decimateFilter<Combination, false>, decimateFilter<Combination, true>};
+    return {decimateFilter<Filter<Combination, false>>, decimateFilter<Filter<Combination, true>>};
 }
 
 constexpr FilterSelector kSelectors[kNumFilterOutputs - 1] = {
     selectorFor<1>(), selectorFor<2>(), selectorFor<3>(), selectorFor<4>(),
     selectorFor<5>(), selectorFor<6>(), selectorFor<7>()};
 
-// Quantiser, drive and mix. DriveOn false means drive and its target are both 0, so the sine
-// is never evaluated; MixRamps false means mix already sits on its target.
-template <bool Accumulate, bool Quantise, bool DriveOn, bool MixRamps>
-void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input,
-                      float* output, const float* filtered, int count) {
-    const float step = call.smoothStep;
+template <int Combination>
+constexpr StereoPass kStereoPasses[2] = {decimateFilterStereo<Filter<Combination, false>>,
+                                         decimateFilterStereo<Filter<Combination, true>>};
+
+// Indexed like the selector table, then by slope; entry 0 is the bypass.
+constexpr const StereoPass* kStereoTable[kNumFilterOutputs] = {
+    nullptr,          kStereoPasses<1>, kStereoPasses<2>, kStereoPasses<3>,
+    kStereoPasses<4>, kStereoPasses<5>, kStereoPasses<6>, kStereoPasses<7>};
+
+// The quantiser over a span, in place.
+void quantiseSpan(const KernelCall& call, float* values, int count) {
     const float scale = call.bits.scale;
     const float inverse = call.bits.inverse;
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128 vScale = _mm_set1_ps(scale);
+    const __m128 vInverse = _mm_set1_ps(inverse);
+    const __m128 allWhole = _mm_set1_ps(8388608.0f);
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    for (; k + 4 <= count; k += 4) {
+        // truncTowardZero, four at a time: the conversion's result is used only where the
+        // magnitude is below 2^23, the rest (whole already, or not finite) passes unchanged.
+        const __m128 v = _mm_mul_ps(_mm_load_ps(values + k), vScale);
+        const __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
+        const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(signBit, v), allWhole);
+        const __m128 y = _mm_or_ps(_mm_and_ps(small, whole), _mm_andnot_ps(small, v));
+        _mm_store_ps(values + k, _mm_mul_ps(y, vInverse));
+    }
+#endif
+    for (; k < count; ++k) values[k] = truncTowardZero(values[k] * scale) * inverse;
+}
+
+// The mix with no drive and mix on its target: every sample is independent. Each group of four
+// reads its inputs before writing its outputs, so input and output may be one buffer.
+template <bool Accumulate>
+void mixSettled(const EngineState& s, const float* input, float* output, const float* wetValues,
+                int count) {
+    const float wet = s.mix;
+    const float dry = 1.0f - s.mix;
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128 vWet = _mm_set1_ps(wet);
+    const __m128 vDry = _mm_set1_ps(dry);
+    for (; k + 4 <= count; k += 4) {
+        __m128 r = _mm_add_ps(_mm_mul_ps(vDry, _mm_loadu_ps(input + k)),
+                              _mm_mul_ps(vWet, _mm_load_ps(wetValues + k)));
+        if constexpr (Accumulate) r = _mm_add_ps(_mm_loadu_ps(output + k), r);
+        _mm_storeu_ps(output + k, r);
+    }
+#endif
+    for (; k < count; ++k) {
+        const float r = dry * input[k] + wet * wetValues[k];
+        output[k] = Accumulate ? output[k] + r : r;
+    }
+}
+
+// sin(pi x) over a span. Held and quantised signals repeat the same value for many samples
+// in a row; a repeated argument (the same bits) reuses the sine just taken.
+void sineSpan(const float* values, float* sine, int count) {
+    if (count <= 0) return;
+    float argument = kPi * values[0];
+    std::uint32_t lastBits = std::bit_cast<std::uint32_t>(argument);
+    float last = std::sin(argument);
+    sine[0] = last;
+    for (int k = 1; k < count; ++k) {
+        argument = kPi * values[k];
+        const auto bits = std::bit_cast<std::uint32_t>(argument);
+        if (bits != lastBits) {
+            lastBits = bits;
+            last = std::sin(argument);
+        }
+        sine[k] = last;
+    }
+}
+
+// Quantiser, drive and mix. DriveOn false means drive and its target are both 0, so the sine
+// is never needed; MixRamps false means mix sits on its target. The sines are taken in a
+// loop of their own, so the ramps around them stay in registers.
+template <bool Accumulate, bool Quantise, bool DriveOn, bool MixRamps>
+void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input,
+                      float* output, float* filtered, int count) {
+    if constexpr (Quantise) quantiseSpan(call, filtered, count);
+    if constexpr (!DriveOn && !MixRamps) {
+        mixSettled<Accumulate>(s, input, output, filtered, count);
+        return;
+    }
+    float* sine = s.sine;
+    if constexpr (DriveOn) sineSpan(filtered, sine, count);
+    const float step = call.smoothStep;
     const float driveTarget = s.driveTarget;
     const float mixTarget = call.mixTarget;
     float drive = s.drive;
     float mix = s.mix;
     for (int k = 0; k < count; ++k) {
         float y = filtered[k];
-        if constexpr (Quantise) y = truncTowardZero(y * scale) * inverse;
         if constexpr (DriveOn) {
             drive = rampTowards(drive, driveTarget, step);
-            if (drive != 0.0f) y = drive * std::sin(kPi * y) + (1.0f - drive) * y;
+            if (drive != 0.0f) y = drive * sine[k] + (1.0f - drive) * y;
         }
         if constexpr (MixRamps) mix = rampTowards(mix, mixTarget, step);
-        const float x = input[k];
-        const float r = (1.0f - mix) * x + mix * y;
+        const float r = (1.0f - mix) * input[k] + mix * y;
         if constexpr (Accumulate) {
             output[k] = output[k] + r;
         } else {
@@ -145,8 +271,7 @@ void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input
     s.mix = mix;
 }
 
-using MixPass = void (*)(EngineState&, const KernelCall&, const float*, float*, const float*,
-                         int);
+using MixPass = void (*)(EngineState&, const KernelCall&, const float*, float*, float*, int);
 
 template <bool Accumulate>
 constexpr MixPass kMixPasses[8] = {
@@ -167,21 +292,50 @@ MixPass selectMixPass(const EngineState& s, const KernelCall& call) {
                                   (mixRamps ? 1 : 0)];
 }
 
-DecimateFilterPass selectFilterPass(const EngineState& s) {
-    const FilterSelector* selector = s.filterOutput.load(relaxed);
-    if (selector == nullptr) return decimateOnly;
-    return s.filter24db.load(relaxed) != 0 ? selector->twoStages : selector->oneStage;
+DecimateFilterPass selectFilterPass(const FilterSelector* selector, bool twoStages) {
+    if (selector == nullptr) return decimateFilter<NoFilter>;
+    return twoStages ? selector->twoStages : selector->oneStage;
 }
 
 template <bool Accumulate>
 void runKernel(EngineState& s, int c, const float* input, float* output, int count) {
     if (count <= 0) return;
     const KernelCall call = beginKernelCall(s);
-    const DecimateFilterPass filterPass = selectFilterPass(s);
+    const DecimateFilterPass filterPass =
+        selectFilterPass(s.filterOutput.load(relaxed), s.filter24db.load(relaxed) != 0);
+    float* filtered = s.filtered[0];
     for (int done = 0; done < count; done += kKernelChunk) {
         const int m = count - done < kKernelChunk ? count - done : kKernelChunk;
-        filterPass(s, call, c, input + done, s.filtered, m);
-        selectMixPass<Accumulate>(s, call)(s, call, input + done, output + done, s.filtered, m);
+        filterPass(s, call, c, input + done, filtered, m);
+        selectMixPass<Accumulate>(s, call)(s, call, input + done, output + done, filtered, m);
+    }
+}
+
+template <bool Accumulate>
+void runStereo(EngineState& s, const float* const input[2], float* const output[2], int count) {
+    if (count <= 0) return;
+    const FilterSelector* selector = s.filterOutput.load(relaxed);
+    const bool twoStages = s.filter24db.load(relaxed) != 0;
+    const bool coefficientsSettled =
+        selector == nullptr || (s.cutoff == s.cutoffTarget && s.damping == s.dampingTarget);
+    // Channel 0's output must not be channel 1's input, which the interleaved pass reads first.
+    const auto out0 = reinterpret_cast<std::uintptr_t>(output[0]);
+    const auto in1 = reinterpret_cast<std::uintptr_t>(input[1]);
+    const std::uintptr_t span = sizeof(float) * static_cast<std::uintptr_t>(count);
+    const bool separate = out0 + span <= in1 || in1 + span <= out0;
+    if (count > kKernelChunk || !separate || s.holdRate != s.holdRateTarget ||
+        !coefficientsSettled) {
+        runKernel<Accumulate>(s, 0, input[0], output[0], count);
+        runKernel<Accumulate>(s, 1, input[1], output[1], count);
+        return;
+    }
+    const int combination = selector == nullptr ? 0 : static_cast<int>(selector - kSelectors) + 1;
+    const StereoPass stereoPass = combination == 0 ? decimateFilterStereo<NoFilter>
+                                                   : kStereoTable[combination][twoStages ? 1 : 0];
+    stereoPass(s, input, count);
+    const KernelCall call = beginKernelCall(s);
+    for (int c = 0; c < kNumChannels; ++c) {
+        selectMixPass<Accumulate>(s, call)(s, call, input[c], output[c], s.filtered[c], count);
     }
 }
 
@@ -212,6 +366,16 @@ void processChannel(EngineState& state, int channel, const float* input, float* 
 void processChannelReplacing(EngineState& state, int channel, const float* input,
                              float* output, int count) {
     runKernel<false>(state, channel, input, output, count);
+}
+
+void processStereo(EngineState& state, const float* const input[2], float* const output[2],
+                   int count) {
+    runStereo<true>(state, input, output, count);
+}
+
+void processStereoReplacing(EngineState& state, const float* const input[2],
+                            float* const output[2], int count) {
+    runStereo<false>(state, input, output, count);
 }
 
 }  // namespace engine

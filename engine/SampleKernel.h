@@ -29,4 +29,12 @@ void processChannel(EngineState& state, int channel, const float* input, float* 
 void processChannelReplacing(EngineState& state, int channel, const float* input,
                              float* output, int count);
 
+// Both channels over the same span: the same as channel 0's call followed by channel 1's.
+// While the hold rate, cutoff and damping sit on their targets the two channels' recurrences
+// are independent and run interleaved.
+void processStereo(EngineState& state, const float* const input[2], float* const output[2],
+                   int count);
+void processStereoReplacing(EngineState& state, const float* const input[2],
+                            float* const output[2], int count);
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "FakeBlockClient.h"
@@ -188,10 +189,14 @@ TEST_F(BlockFixture, MissingChannelIsNeitherReadNorWritten) {
 }
 
 TEST_F(BlockFixture, RestoresTheCallersFloatingPointMode) {
+    std::fenv_t before;
     std::fesetround(FE_UPWARD);
+    std::fegetenv(&before);
     process(300);
-    EXPECT_EQ(std::fegetround(), FE_UPWARD);
+    std::fenv_t after;
+    std::fegetenv(&after);
     std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
 }
 
 TEST_F(BlockFixture, NonFiniteInputDoesNotPoisonTheEffect) {
