@@ -55,6 +55,10 @@ struct EngineState {
     FilterState filter;
 
     float samplesToControl = 0.0f;
+    // The smoothing step for the rate it was last taken at (0: none yet); taken inside the
+    // audio call's rounding mode, so it is the value the call would compute itself.
+    std::int32_t smoothStepRateHz = 0;
+    float smoothStep = 0.0f;
     Lfo lfo[kNumLfos];
     std::int32_t lampHold[kNumLfos] = {};
 

@@ -346,11 +346,15 @@ void buildFilterOutputTable(FilterOutputTable& table) {
     for (int i = 1; i < kNumFilterOutputs; ++i) table[i] = &kSelectors[i - 1];
 }
 
-KernelCall beginKernelCall(const EngineState& s) {
+KernelCall beginKernelCall(EngineState& s) {
     KernelCall call{};
     // The whole part of sampleRateHz x 0.001.
     call.rateStep = s.sampleRateHz / 1000;
-    call.smoothStep = 1.0f / (8820000.0f / static_cast<float>(s.sampleRateHz));
+    if (s.smoothStepRateHz != s.sampleRateHz || s.smoothStepRateHz == 0) {
+        s.smoothStep = 1.0f / (8820000.0f / static_cast<float>(s.sampleRateHz));
+        s.smoothStepRateHz = s.sampleRateHz;
+    }
+    call.smoothStep = s.smoothStep;
     const std::int32_t row = s.bitIndex < 0 ? 0 : (s.bitIndex > kBitIndexOff ? kBitIndexOff : s.bitIndex);
     call.bits = s.bitTable[row];
     call.quantise = row < kBitIndexOff;

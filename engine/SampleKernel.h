@@ -20,7 +20,7 @@ struct KernelCall {
     float mixTarget;
 };
 
-KernelCall beginKernelCall(const EngineState& state);
+KernelCall beginKernelCall(EngineState& state);
 
 // Adds the effect's output to output[0..count).
 void processChannel(EngineState& state, int channel, const float* input, float* output,
