@@ -54,6 +54,12 @@ TEST(Options, AcceptsEachOptionInBothSpellings) {
              EXPECT_EQ(o.demoDirectory, "out");
          }},
         {{"--demo=out/x"}, [](const Options& o) { EXPECT_EQ(o.demoDirectory, "out/x"); }},
+        {{"--snapshot", "p.png", "--program", "3"},
+         [](const Options& o) {
+             EXPECT_EQ(o.mode, Mode::snapshot);
+             EXPECT_EQ(o.snapshotPath, "p.png");
+             EXPECT_EQ(o.program, "3");
+         }},
         {{"--help", "--bogus"}, [](const Options& o) { EXPECT_EQ(o.mode, Mode::help); }},
         {{"--", "--odd-name.wav", "-"},
          [](const Options& o) {
@@ -112,6 +118,7 @@ TEST(Options, RejectsBadCommandLinesWithAReason) {
         {{"--list", "extra"}, "unexpected argument 'extra'"},
         {{"--demo", "d", "extra"}, "unexpected argument"},
         {{"--list", "--demo", "d"}, "cannot be combined"},
+        {{"--snapshot", "p.png", "--demo", "d"}, "cannot be combined"},
         {{"--demo", "d", "--list"}, "cannot be combined"},
     };
     for (const auto& c : cases) {

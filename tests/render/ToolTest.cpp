@@ -215,3 +215,23 @@ TEST(Demo, WritesTheDrySignalAndFiveDifferentRenders) {
         for (std::size_t j = i + 1; j < files.size(); ++j) EXPECT_NE(files[i].samples, files[j].samples) << expected[j];
     }
 }
+
+// The panel as PNG: the signature and the 512 x 237 size in its header.
+TEST(Snapshot, WritesThePanelAsPng) {
+    ScratchDir dir;
+    const std::string file = dir.file("panel.png");
+    const auto result = runTool({"--snapshot", file, "--program", "2"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::ifstream png(file, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    png.read(reinterpret_cast<char*>(head.data()), 24);
+    ASSERT_TRUE(png.good());
+    EXPECT_EQ(std::vector<unsigned char>(head.begin(), head.begin() + 4),
+              (std::vector<unsigned char>{0x89, 'P', 'N', 'G'}));
+    auto bigEndian = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    EXPECT_EQ(bigEndian(16), 512);
+    EXPECT_EQ(bigEndian(20), 237);
+
+    const auto failed = runTool({"--snapshot", dir.file("missing/dir/panel.png")});
+    EXPECT_NE(failed.exitCode, 0);
+}

@@ -10,6 +10,7 @@ namespace render {
 std::string runRender(const Options& options);
 std::string runList(const Options& options);
 std::string runDemo(const Options& options);
+std::string runSnapshot(const Options& options);
 
 // "01-random-trash.wav" for program 0 named "Random Trash".
 std::string demoFileName(int program, const std::string& programName);

@@ -58,6 +58,12 @@ std::string parsePlugin(std::string_view text, Options& options) {
     return {};
 }
 
+std::string parseSnapshot(std::string_view text, Options& options) {
+    if (text.empty()) return "--snapshot needs a FILE.png";
+    options.snapshotPath = text;
+    return {};
+}
+
 std::string parseDemo(std::string_view text, Options& options) {
     if (text.empty()) return "--demo needs a directory";
     options.demoDirectory = text;
@@ -77,7 +83,7 @@ const OptionSpec kOptions[] = {
     {"--program", true, parseProgram, Mode::render}, {"--set", true, parseSetting, Mode::render},
     {"--tempo", true, parseTempo, Mode::render},     {"--block", true, parseBlock, Mode::render},
     {"--plugin", true, parsePlugin, Mode::render},   {"--list", false, noValue, Mode::list},
-    {"--demo", true, parseDemo, Mode::demo},
+    {"--demo", true, parseDemo, Mode::demo},         {"--snapshot", true, parseSnapshot, Mode::snapshot},
 };
 
 const OptionSpec* findOption(std::string_view name) {
@@ -162,6 +168,7 @@ std::string_view usage() {
     return "usage: kravnik-render [options] INPUT OUTPUT\n"
            "       kravnik-render [options] --list\n"
            "       kravnik-render [options] --demo DIR\n"
+           "       kravnik-render [options] --snapshot FILE.png\n"
            "\n"
            "Runs an audio file through Kravnik II and writes the result. INPUT may be WAV, AIFF,\n"
            "FLAC or OGG, mono or stereo; OUTPUT's extension (.wav .aif .aiff .flac .ogg) picks its\n"
@@ -176,6 +183,8 @@ std::string_view usage() {
            "  --list             print the parameters and programs, then stop\n"
            "  --demo DIR         write a synthesised test signal DIR/dry.wav and its renders\n"
            "                     through the five factory programs\n"
+           "  --snapshot FILE    write a PNG of the editor panel as it shows the program and\n"
+           "                     settings given\n"
            "  --help             this text\n";
 }
 

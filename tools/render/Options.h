@@ -8,7 +8,7 @@
 
 namespace render {
 
-enum class Mode { render, list, demo, help };
+enum class Mode { render, list, demo, snapshot, help };
 
 struct ParameterSetting {
     std::string parameter;  // a name as the plug-in shows it, or an index
@@ -20,6 +20,7 @@ struct Options {
     std::string input;
     std::string output;
     std::string demoDirectory;
+    std::string snapshotPath;  // PNG of the panel
     std::string program = "0";  // a number or a name, resolved against the plug-in
     std::vector<ParameterSetting> settings;
     double tempo = 120.0;

@@ -16,6 +16,8 @@ std::string run(const render::Options& options) {
             return render::runList(options);
         case render::Mode::demo:
             return render::runDemo(options);
+        case render::Mode::snapshot:
+            return render::runSnapshot(options);
         case render::Mode::help:
             std::fputs(render::usage().data(), stdout);
             return {};
