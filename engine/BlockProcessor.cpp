@@ -21,7 +21,7 @@ constexpr Kernels kReplacing = {processChannelReplacing, processStereoReplacing}
 
 float cube(float v) { return v * v * v; }
 
-void setTargets(EngineState& s, BlockClient& client) {
+void setTargets(EngineState& s, BlockClient& client, std::int32_t sampleRateHz) {
     const Lfo* lfo = s.lfo;
     const float p5 = client.programValue(5);
     const float p6 = client.programValue(6);
@@ -31,11 +31,11 @@ void setTargets(EngineState& s, BlockClient& client) {
 
     const std::int32_t hold = truncClamped(unitSum(cube(p5) + lfo[0].output) * 96000.0f, 0,
                                            96000);
-    s.holdRateTarget = hold < s.sampleRateHz ? hold : s.sampleRateHz;
+    s.holdRateTarget = hold < sampleRateHz ? hold : sampleRateHz;
 
     // A rate of 0 Hz makes this 0/0; the clamp gives the bottom of the range.
     const float cutoff =
-        unitSum(cube(p6) + lfo[1].output) * 96000.0f / static_cast<float>(s.sampleRateHz);
+        unitSum(cube(p6) + lfo[1].output) * 96000.0f / static_cast<float>(sampleRateHz);
     s.cutoffTarget = unitSum(cutoff);
 
     s.dampingTarget = 1.05f - unitSum(p7 + lfo[2].output);
@@ -113,7 +113,8 @@ void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, fl
         done += count;
         left -= count;
         // At least one sample per period, so that no rate can stall the loop.
-        float period = static_cast<float>(s.sampleRateHz) * kControlPeriodSeconds;
+        float period = static_cast<float>(s.sampleRateHz.load(std::memory_order_relaxed)) *
+                       kControlPeriodSeconds;
         period = period < 1.0f ? 1.0f : period;
         s.samplesToControl = s.samplesToControl - static_cast<float>(count) + period;
         controlUpdate(s, client);
@@ -126,7 +127,7 @@ void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, fl
 void trackPosition(EngineState& s, const vst::VstTimeInfo* hostTime, std::int32_t n) {
     const vst::VstTimeInfo* time = hostTime;
     if (time == nullptr) {
-        s.fallbackTimeInfo.sampleRate = s.sampleRateHz;
+        s.fallbackTimeInfo.sampleRate = s.sampleRateHz.load(std::memory_order_relaxed);
         time = &s.fallbackTimeInfo;
     }
     const double tempo = (time->flags & vst::kVstTempoValid) != 0 ? time->tempo : 120.0;
@@ -144,12 +145,13 @@ void trackPosition(EngineState& s, const vst::VstTimeInfo* hostTime, std::int32_
 
 void controlUpdate(EngineState& s, BlockClient& client) {
     client.drainEvents();
+    const std::int32_t sampleRateHz = s.sampleRateHz.load(std::memory_order_relaxed);
     for (std::int32_t a = 0; a < kNumLfos; ++a) {
         if (!advanceLfo(s.lfo[a], s.positionBars, s.noiseTable)) continue;
-        s.lampHold[a] = s.sampleRateHz / 4;
+        s.lampHold[a] = sampleRateHz / 4;
         client.showLfoLamp(a, 1.0f);
     }
-    setTargets(s, client);
+    setTargets(s, client, sampleRateHz);
     clearNonFiniteState(s);
 }
 

@@ -16,7 +16,7 @@ void buildEngine(EngineState& state) {
     state.fallbackTimeInfo.ppqPos = 0.0;
     state.fallbackTimeInfo.tempo = 120.0;
     state.fallbackTimeInfo.flags = 0;
-    state.sampleRateHz = 44100;
+    state.sampleRateHz.store(44100, relaxed);
     NearestRoundingScope nearest;
     buildBitTable(state.bitTable);
     buildNoiseTable(state.noiseTable);

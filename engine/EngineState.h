@@ -31,7 +31,9 @@ struct EngineState {
     float noiseTable[kNoiseTableSize];
     FilterOutputTable filterOutputTable;
 
-    std::int32_t sampleRateHz = 44100;
+    // Any thread: the host may set the rate while audio runs; read once per kernel call and
+    // per control update.
+    std::atomic<std::int32_t> sampleRateHz{44100};
 
     // Any thread: set straight by the parameter setter.
     std::atomic<float> mixTarget{1.0f};

@@ -99,7 +99,7 @@ constexpr bool kRampsCoefficients = !std::is_same_v<FilterType, NoFilter>;
 template <typename FilterType>
 void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* input,
                     float* filtered, int count) {
-    const std::int32_t sampleRateHz = s.sampleRateHz;
+    const std::int32_t sampleRateHz = call.sampleRateHz;
     const std::int32_t holdTarget = s.holdRateTarget;
     const float cutoffTarget = s.cutoffTarget;
     const float dampingTarget = s.dampingTarget;
@@ -128,8 +128,9 @@ void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* 
 // Both channels at once, for spans in which no coefficient moves: the two channels' chains
 // are independent and the processor overlaps them.
 template <typename FilterType>
-void decimateFilterStereo(EngineState& s, const float* const input[2], int count) {
-    const std::int32_t sampleRateHz = s.sampleRateHz;
+void decimateFilterStereo(EngineState& s, const KernelCall& call, const float* const input[2],
+                          int count) {
+    const std::int32_t sampleRateHz = call.sampleRateHz;
     const std::int32_t holdRate = s.holdRate;
     const float cutoff = s.cutoff;
     const float damping = s.damping;
@@ -149,7 +150,7 @@ void decimateFilterStereo(EngineState& s, const float* const input[2], int count
     filter1.store(s.filter, 1);
 }
 
-using StereoPass = void (*)(EngineState&, const float* const[2], int);
+using StereoPass = void (*)(EngineState&, const KernelCall&, const float* const[2], int);
 
 template <int Combination>
 constexpr FilterSelector selectorFor() {
@@ -332,8 +333,8 @@ void runStereo(EngineState& s, const float* const input[2], float* const output[
     const int combination = selector == nullptr ? 0 : static_cast<int>(selector - kSelectors) + 1;
     const StereoPass stereoPass = combination == 0 ? decimateFilterStereo<NoFilter>
                                                    : kStereoTable[combination][twoStages ? 1 : 0];
-    stereoPass(s, input, count);
     const KernelCall call = beginKernelCall(s);
+    stereoPass(s, call, input, count);
     for (int c = 0; c < kNumChannels; ++c) {
         selectMixPass<Accumulate>(s, call)(s, call, input[c], output[c], s.filtered[c], count);
     }
@@ -349,10 +350,11 @@ void buildFilterOutputTable(FilterOutputTable& table) {
 KernelCall beginKernelCall(EngineState& s) {
     KernelCall call{};
     // The whole part of sampleRateHz x 0.001.
-    call.rateStep = s.sampleRateHz / 1000;
-    if (s.smoothStepRateHz != s.sampleRateHz || s.smoothStepRateHz == 0) {
-        s.smoothStep = 1.0f / (8820000.0f / static_cast<float>(s.sampleRateHz));
-        s.smoothStepRateHz = s.sampleRateHz;
+    call.sampleRateHz = s.sampleRateHz.load(relaxed);
+    call.rateStep = call.sampleRateHz / 1000;
+    if (s.smoothStepRateHz != call.sampleRateHz || s.smoothStepRateHz == 0) {
+        s.smoothStep = 1.0f / (8820000.0f / static_cast<float>(call.sampleRateHz));
+        s.smoothStepRateHz = call.sampleRateHz;
     }
     call.smoothStep = s.smoothStep;
     const std::int32_t row = s.bitIndex < 0 ? 0 : (s.bitIndex > kBitIndexOff ? kBitIndexOff : s.bitIndex);

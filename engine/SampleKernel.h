@@ -13,6 +13,7 @@ struct EngineState;
 
 // What a kernel call reads once, before its first sample.
 struct KernelCall {
+    std::int32_t sampleRateHz;
     std::int32_t rateStep;  // hertz per sample for the hold-rate ramp
     float smoothStep;       // per-sample step of cutoff, damping, drive and mix
     BitRow bits;            // quantiser row of bitIndex

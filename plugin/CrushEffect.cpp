@@ -148,7 +148,8 @@ void CrushEffect::getParameterName(vst::VstInt32 index, char* text) {
 
 void CrushEffect::setSampleRate(float rate) {
     AudioEffectX::setSampleRate(rate);
-    engine.sampleRateHz = engine::truncClamped(rate, 0, static_cast<std::int32_t>(kMaxSampleRateHz));
+    engine.sampleRateHz.store(
+        engine::truncClamped(rate, 0, static_cast<std::int32_t>(kMaxSampleRateHz)), relaxed);
 }
 
 void CrushEffect::resume() { wantEvents(1); }

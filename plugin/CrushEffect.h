@@ -48,7 +48,7 @@ public:
     // Read access for tests and tools in the same process.
     const engine::EngineState& engineState() const { return engine; }
     const EventQueue& eventQueue() const { return events; }
-    std::int32_t sampleRateHz() const { return engine.sampleRateHz; }
+    std::int32_t sampleRateHz() const { return engine.sampleRateHz.load(std::memory_order_relaxed); }
 
 protected:
     Program& current() { return *currentProgram.load(std::memory_order_relaxed); }
