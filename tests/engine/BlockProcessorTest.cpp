@@ -3,6 +3,10 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 #include <vector>
 
 #include "FakeBlockClient.h"
@@ -189,14 +193,21 @@ TEST_F(BlockFixture, MissingChannelIsNeitherReadNorWritten) {
 }
 
 TEST_F(BlockFixture, RestoresTheCallersFloatingPointMode) {
-    std::fenv_t before;
     std::fesetround(FE_UPWARD);
-    std::fegetenv(&before);
-    process(300);
-    std::fenv_t after;
-    std::fegetenv(&after);
+#if defined(__SSE2__)
+    const unsigned before = _mm_getcsr();
+#endif
+    process(300, 1e-39f);  // subnormal input
+    const int rounding = std::fegetround();
+#if defined(__SSE2__)
+    const unsigned after = _mm_getcsr();
+#endif
     std::fesetround(FE_TONEAREST);
-    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    EXPECT_EQ(rounding, FE_UPWARD);
+#if defined(__SSE2__)
+    constexpr unsigned kFlags = 0x3F;  // the position step before the scope may raise "inexact"
+    EXPECT_EQ(after & ~kFlags, before & ~kFlags);  // rounding, flush modes and exception masks
+#endif
 }
 
 TEST_F(BlockFixture, NonFiniteInputDoesNotPoisonTheEffect) {
