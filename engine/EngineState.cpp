@@ -1,5 +1,8 @@
 #include "EngineState.h"
 
+#include <bit>
+#include <cmath>
+
 #include "FloatModeScope.h"
 
 namespace engine {
@@ -22,6 +25,9 @@ void buildEngine(EngineState& state) {
     buildNoiseTable(state.noiseTable);
     for (std::int32_t& hold : state.lampHold) hold = 0;
     buildFilterOutputTable(state.filterOutputTable);
+    // An all-ones NaN as the empty mark: should that very argument come, its sine is this one.
+    const float emptyMark = std::bit_cast<float>(~std::uint32_t{0});
+    for (auto& entry : state.sineCache) entry = {~std::uint32_t{0}, std::sin(emptyMark)};
     state.filterOutput.store(nullptr, relaxed);
 }
 

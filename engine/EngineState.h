@@ -57,15 +57,24 @@ struct EngineState {
     FilterState filter;
 
     float samplesToControl = 0.0f;
-    // The smoothing step for the rate it was last taken at (0: none yet); taken inside the
-    // audio call's rounding mode, so it is the value the call would compute itself.
-    std::int32_t smoothStepRateHz = 0;
+    // The per-sample steps for the rate they were last taken at (0: none yet); taken inside
+    // the audio call's rounding mode, so they are the values the call would compute itself.
+    std::int32_t stepsRateHz = 0;
+    std::int32_t rateStep = 0;
     float smoothStep = 0.0f;
     Lfo lfo[kNumLfos];
     std::int32_t lampHold[kNumLfos] = {};
 
     alignas(16) float filtered[kNumChannels][kKernelChunk];
     alignas(16) float sine[kKernelChunk];
+    // Sines of recent quantised arguments: a quantised signal takes few distinct values, and
+    // the same argument bits give the same sine in the audio call's fixed rounding mode.
+    struct SineCacheEntry {
+        std::uint32_t argumentBits;
+        float sine;
+    };
+    static constexpr int kSineCacheBits = 11;
+    SineCacheEntry sineCache[1 << kSineCacheBits];
 
     double lastHostPosition = 0.0;
     double position = 0.0;      // quarter notes

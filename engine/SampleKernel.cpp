@@ -236,6 +236,18 @@ void sineSpan(const float* values, float* sine, int count) {
     }
 }
 
+// sin(pi x) over quantised values, through the engine's cache of recent arguments.
+void cachedSineSpan(EngineState& s, const float* values, float* sine, int count) {
+    constexpr int shift = 32 - EngineState::kSineCacheBits;
+    for (int k = 0; k < count; ++k) {
+        const float argument = kPi * values[k];
+        const auto bits = std::bit_cast<std::uint32_t>(argument);
+        auto& entry = s.sineCache[(bits * 2654435761u) >> shift];
+        if (entry.argumentBits != bits) entry = {bits, std::sin(argument)};
+        sine[k] = entry.sine;
+    }
+}
+
 // Quantiser, drive and mix. DriveOn false means drive and its target are both 0, so the sine
 // is never needed; MixRamps false means mix sits on its target. The sines are taken in a
 // loop of their own, so the ramps around them stay in registers.
@@ -248,7 +260,8 @@ void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input
         return;
     }
     float* sine = s.sine;
-    if constexpr (DriveOn) sineSpan(filtered, sine, count);
+    if constexpr (DriveOn && Quantise) cachedSineSpan(s, filtered, sine, count);
+    if constexpr (DriveOn && !Quantise) sineSpan(filtered, sine, count);
     const float step = call.smoothStep;
     const float driveTarget = s.driveTarget;
     const float mixTarget = call.mixTarget;
@@ -349,13 +362,14 @@ void buildFilterOutputTable(FilterOutputTable& table) {
 
 KernelCall beginKernelCall(EngineState& s) {
     KernelCall call{};
-    // The whole part of sampleRateHz x 0.001.
     call.sampleRateHz = s.sampleRateHz.load(relaxed);
-    call.rateStep = call.sampleRateHz / 1000;
-    if (s.smoothStepRateHz != call.sampleRateHz || s.smoothStepRateHz == 0) {
+    if (s.stepsRateHz != call.sampleRateHz || s.stepsRateHz == 0) {
+        // The whole part of sampleRateHz x 0.001.
+        s.rateStep = call.sampleRateHz / 1000;
         s.smoothStep = 1.0f / (8820000.0f / static_cast<float>(call.sampleRateHz));
-        s.smoothStepRateHz = call.sampleRateHz;
+        s.stepsRateHz = call.sampleRateHz;
     }
+    call.rateStep = s.rateStep;
     call.smoothStep = s.smoothStep;
     const std::int32_t row = s.bitIndex < 0 ? 0 : (s.bitIndex > kBitIndexOff ? kBitIndexOff : s.bitIndex);
     call.bits = s.bitTable[row];
