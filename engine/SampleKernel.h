@@ -1,6 +1,8 @@
 // The per-sample chain of one channel: sample-and-hold, filter, quantiser, sine drive and the
 // dry/wet mix, with the smoothed values moving one step per sample towards their targets.
 // Both channels share the smoothed values; channel 1 continues where channel 0 left them.
+// Every kernel call runs inside the audio call's floating-point mode (FloatModeScope): the
+// quantiser's truncation and the engine's sine cache rely on that one fixed mode.
 #pragma once
 
 #include <cstdint>
