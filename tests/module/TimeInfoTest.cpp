@@ -1,0 +1,110 @@
+// The host's time record: present and moving, present and standing still, or absent. Audio is
+// produced in every case; synced oscillators follow the host's position.
+#include "ModuleHost.h"
+
+#include <gtest/gtest.h>
+
+using namespace moduletest;
+
+namespace {
+
+enum class Transport { moving, standing, absent };
+
+struct Clock {
+    double startPpq = 0.0;
+    double tempo = 120.0;
+    // Position jump: from this call on the host reports `jump` quarter notes further on.
+    int jumpAtCall = -1;
+    double jump = 0.0;
+};
+
+// Renders `calls` host blocks of the test signal with the time record the transport gives.
+Stereo play(Plugin& p, Transport transport, int calls, const Clock& clock = {}) {
+    vst::VstTimeInfo info{};
+    info.sampleRate = kRate;
+    info.tempo = clock.tempo;
+    info.ppqPos = clock.startPpq;
+    info.flags = vst::kVstPpqPosValid | vst::kVstTempoValid | vst::kVstTransportPlaying;
+    p.host().setTimeInfo(transport == Transport::absent ? nullptr : &info);
+    Stereo input = testSignal(static_cast<std::size_t>(calls) * kBlock);
+    Stereo output(input.frames());
+    for (int call = 0; call < calls; ++call) {
+        if (call == clock.jumpAtCall) info.ppqPos += clock.jump;
+        float* in[2] = {input.ch[0].data() + call * kBlock, input.ch[1].data() + call * kBlock};
+        float* out[2] = {output.ch[0].data() + call * kBlock, output.ch[1].data() + call * kBlock};
+        p->processReplacing(in, out, kBlock);
+        if (transport == Transport::moving) {
+            info.ppqPos += kBlock / kRate * info.tempo / 60.0;
+            info.samplePos += kBlock;
+        }
+    }
+    p.host().setTimeInfo(nullptr);
+    return output;
+}
+
+std::vector<float> frames(const std::vector<float>& v, int fromCall, int toCall) {
+    return {v.begin() + fromCall * kBlock, v.begin() + toCall * kBlock};
+}
+
+}  // namespace
+
+TEST(TimeInfo, AudioWithEveryKindOfTransport) {
+    constexpr int kCalls = 60;
+    for (Transport t : {Transport::moving, Transport::standing, Transport::absent}) {
+        SCOPED_TRACE(static_cast<int>(t));
+        Plugin p;
+        const Stereo out = play(p, t, kCalls);
+        const Stereo in = testSignal(out.frames());
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_TRUE(allFinite(out.ch[c]));
+            EXPECT_NE(out.ch[c], in.ch[c]);
+            EXPECT_NE(out.ch[c], std::vector<float>(out.frames(), 0.0f));
+        }
+        EXPECT_EQ(p.host().calls().count(vst::audioMasterGetTime), kCalls);
+    }
+}
+
+// With no record the effect runs its own clock at 120 beats per minute from position 0: the same
+// as a host that stands still at 0 with that tempo.
+TEST(TimeInfo, NoRecordIsAHostStandingStillAtTheDefaultTempo) {
+    constexpr int kCalls = 120;
+    Plugin standing, absent, slower;
+    const Stereo a = play(standing, Transport::standing, kCalls);
+    const Stereo b = play(absent, Transport::absent, kCalls);
+    Clock halfTempo;
+    halfTempo.tempo = 60.0;
+    const Stereo c = play(slower, Transport::standing, kCalls, halfTempo);
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a == c);  // the standing host's tempo drives the clock
+}
+
+// The drive oscillator as a square over one bar: silent modulation in the first half of the
+// bar, full drive in the second. A host that jumps by half a bar changes the sound from there on.
+TEST(TimeInfo, ASyncedOscillatorFollowsTheHostPosition) {
+    constexpr int kCalls = 16;
+    constexpr int kJumpAt = 6;
+    auto prepare = [](Plugin& p) {
+        p->setParameter(kDrive, 0.0f);
+        p->setParameter(lfoRate(kDriveLfo), 0.42f);    // one bar
+        p->setParameter(lfoDepth(kDriveLfo), 1.0f);
+        p->setParameter(lfoShape(kDriveLfo), 0.7f);    // square
+        p->setParameter(lfoOffset(kDriveLfo), 0.0f);
+    };
+    Plugin steady, jumping, again;
+    prepare(steady);
+    prepare(jumping);
+    prepare(again);
+    Clock clock;
+    clock.startPpq = 0.25;
+    const Stereo a = play(steady, Transport::moving, kCalls, clock);
+    const Stereo repeat = play(again, Transport::moving, kCalls, clock);
+    clock.jumpAtCall = kJumpAt;
+    clock.jump = 2.0;
+    const Stereo b = play(jumping, Transport::moving, kCalls, clock);
+    ASSERT_TRUE(a == repeat);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(frames(a.ch[c], 0, kJumpAt), frames(b.ch[c], 0, kJumpAt)) << c;
+        EXPECT_NE(frames(a.ch[c], kJumpAt, kCalls), frames(b.ch[c], kJumpAt, kCalls)) << c;
+        EXPECT_TRUE(allFinite(b.ch[c]));
+    }
+}
