@@ -24,10 +24,10 @@ std::atomic<long> allocations{0};
 std::atomic<long> releases{0};
 std::atomic<long> locks{0};
 
-void noteAllocation() {
+[[maybe_unused]] void noteAllocation() {
     if (watched) allocations.fetch_add(1, std::memory_order_relaxed);
 }
-void noteRelease() {
+[[maybe_unused]] void noteRelease() {
     if (watched) releases.fetch_add(1, std::memory_order_relaxed);
 }
 
