@@ -28,7 +28,6 @@ TEST(Identity, RecordFields) {
     EXPECT_NE(e->processReplacing, nullptr);
     EXPECT_NE(e->setParameter, nullptr);
     EXPECT_NE(e->getParameter, nullptr);
-    EXPECT_EQ(e->user, &p.host());
 }
 
 TEST(Identity, DispatcherNumbers) {

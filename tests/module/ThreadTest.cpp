@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <latch>
 #include <thread>
 
 using namespace moduletest;
@@ -17,11 +18,16 @@ TEST(Threads, AutomationFromAnotherThreadWhileProcessing) {
     Stereo input = testSignal(80 * kBlock);
     Stereo output(input.frames());
     std::atomic<bool> audioDone{false};
+    std::atomic<unsigned> guiRounds{0};
+    std::latch start(2);
     int calls = 0;
 
     std::thread audio([&] {
+        start.arrive_and_wait();
         p->mainsChanged(true);
         p->mainsChanged(true);
+        // The GUI thread is automating before the transport starts.
+        while (guiRounds.load() == 0) std::this_thread::yield();
         std::size_t done = 0;
         for (std::size_t n : {317u, 707u}) {
             float* in[2] = {input.ch[0].data() + done, input.ch[1].data() + done};
@@ -38,7 +44,8 @@ TEST(Threads, AutomationFromAnotherThreadWhileProcessing) {
         audioDone.store(true);
     });
     std::thread gui([&] {
-        for (unsigned round = 0; !audioDone.load(); ++round) {
+        start.arrive_and_wait();
+        for (unsigned round = 0; !audioDone.load(); ++round, ++guiRounds) {
             for (int i = 0; i < kNumParams; ++i) p->setParameter(i, static_cast<float>((round * 7 + i) % 11) / 10.0f);
             if (round % 16 == 0) p->setProgram(static_cast<vst::VstInt32>(round / 16 % 5));
         }
