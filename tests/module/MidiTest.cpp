@@ -99,6 +99,26 @@ TEST(Midi, ChangesWaitForAudioAndAreAppliedOnce) {
     EXPECT_EQ(p->getParameter(0), 0.4f);
 }
 
+// Changes are applied at control updates, one every 5 ms of audio counted across calls; a call
+// without samples applies none.
+TEST(Midi, ChangesLandAtTheNextControlUpdateWhateverTheBlockSize) {
+    Plugin p;
+    processOneBlock(p);
+    Stereo input = testSignal(1);
+    Stereo output(1);
+    const MidiMessage cc{0, 0xB0, 68, 0};
+    p->processEvents({&cc, 1});
+    p->processReplacing(input.ptrs(), output.ptrs(), 0);
+    EXPECT_EQ(p->getParameter(0), 1.0f);
+    int calls = 0;
+    while (p->getParameter(0) != 0.0f && calls <= kControlPeriod) {
+        p->processReplacing(input.ptrs(), output.ptrs(), 1);
+        ++calls;
+    }
+    EXPECT_GE(calls, 1);
+    EXPECT_LE(calls, kControlPeriod);
+}
+
 TEST(Midi, TheHostIsNotToldOfMidiChanges) {
     Plugin p;
     std::vector<MidiMessage> ccs;

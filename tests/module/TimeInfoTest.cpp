@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace moduletest;
 
 namespace {
@@ -106,5 +108,47 @@ TEST(TimeInfo, ASyncedOscillatorFollowsTheHostPosition) {
         EXPECT_EQ(frames(a.ch[c], 0, kJumpAt), frames(b.ch[c], 0, kJumpAt)) << c;
         EXPECT_NE(frames(a.ch[c], kJumpAt, kCalls), frames(b.ch[c], kJumpAt, kCalls)) << c;
         EXPECT_TRUE(allFinite(b.ch[c]));
+    }
+}
+
+// Records no host should send: negative and non-finite positions, a tempo or sample rate of 0
+// or not finite. The effect keeps producing finite audio from finite input.
+TEST(TimeInfo, OddRecordsStillGiveFiniteAudio) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double sampleRate, tempo, ppqPos, stepPerCall;
+    };
+    const Case cases[] = {
+        {kRate, 120, -7.3, 0.05},     {kRate, 120, -1e9, 0.05},   {kRate, 120, 0.0, -0.05},
+        {kRate, 120, kNaN, 0},        {kRate, 120, kInf, 0},      {kRate, 120, -kInf, 0},
+        {kRate, 120, 1e300, 1e290},   {0.0, 120, 0.0, 0},         {-kRate, 120, 0.0, 0},
+        {kNaN, 120, 0.0, 0},          {1e-300, 120, 0.0, 0},      {kRate, 0.0, 0.0, 0},
+        {kRate, -120, 0.0, 0},        {kRate, kNaN, 0.0, 0},      {kRate, 1e300, 0.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rate " << c.sampleRate << ", tempo " << c.tempo << ", position "
+                                        << c.ppqPos << " moving by " << c.stepPerCall);
+        for (int program : {0, 1, 4}) {
+            Plugin p;
+            p->setProgram(program);
+            vst::VstTimeInfo info{};
+            info.sampleRate = c.sampleRate;
+            info.tempo = c.tempo;
+            info.ppqPos = c.ppqPos;
+            info.flags = vst::kVstPpqPosValid | vst::kVstTempoValid;
+            p.host().setTimeInfo(&info);
+            Stereo input = testSignal(kBlock);
+            Stereo output(kBlock);
+            std::size_t badCalls = 0;
+            for (int call = 0; call < 60; ++call) {
+                p->processReplacing(input.ptrs(), output.ptrs(), kBlock);
+                if (!allFinite(output.ch[0]) || !allFinite(output.ch[1])) ++badCalls;
+                info.ppqPos += c.stepPerCall;
+            }
+            p.host().setTimeInfo(nullptr);
+            EXPECT_EQ(badCalls, 0u) << "program " << program;
+            EXPECT_NE(output.ch[0], std::vector<float>(kBlock, 0.0f)) << "program " << program;
+        }
     }
 }
