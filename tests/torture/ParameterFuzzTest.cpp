@@ -117,6 +117,8 @@ TEST_P(ParameterFuzz, ThroughSetParameter) {
     const HostileValue hostile = GetParam();
     Plugin p;
     p->setProgram(1);
+    // The editor open (headless) and idled: the panel draws every value it is sent.
+    ASSERT_EQ(p->editOpen(nullptr), 1);
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> blockSize(0, 600);
     Stereo in = testSignal(600, 3);
@@ -126,13 +128,21 @@ TEST_P(ParameterFuzz, ThroughSetParameter) {
         p->setParameter(index, hostile.value);
         (void)p->getParameter(index);
         ASSERT_NO_FATAL_FAILURE(checkTexts(*p, index));
-        if (++call % 3 == 0) p->processReplacing(in.ptr, out.ptr, blockSize(rng));
+        if (++call % 3 == 0) {
+            p->processReplacing(in.ptr, out.ptr, blockSize(rng));
+            p->editIdle();
+        }
     }
     // The hostile value in every parameter at once, with audio running through it.
     for (int i = 0; i < kNumParams; ++i) p->setParameter(i, hostile.value);
-    for (int b = 0; b < 20; ++b) p->processReplacing(in.ptr, out.ptr, blockSize(rng));
+    for (int b = 0; b < 20; ++b) {
+        p->processReplacing(in.ptr, out.ptr, blockSize(rng));
+        p->editIdle();
+    }
     for (int i = 0; i < kNumParams; ++i) ASSERT_NO_FATAL_FAILURE(checkTexts(*p, i));
     recover(p, 11, hostile.name);
+    p->editIdle();
+    p->editClose();
     expectAsGoodAsNew(p, hostile.name);
 }
 

@@ -152,26 +152,6 @@ namespace {
         if (kSanitized) GTEST_SKIP() << "the sanitizer owns malloc and the locks here"; \
     } while (false)
 
-// The interposers work: what the test itself does on a watched thread is counted.
-TEST(Realtime, TheCountersSeeAllocationsAndLocks) {
-    SKIP_UNDER_SANITIZERS();
-    long seenAllocations = 0, seenReleases = 0, seenLocks = 0;
-    std::thread([&] {
-        Watch watch;
-        auto* p = new std::vector<int>(100);
-        delete p;
-        std::mutex m;
-        m.lock();
-        m.unlock();
-        seenAllocations = allocations.load();
-        seenReleases = releases.load();
-        seenLocks = locks.load();
-    }).join();
-    EXPECT_GE(seenAllocations, 2);
-    EXPECT_GE(seenReleases, 2);
-    EXPECT_GE(seenLocks, 1);
-}
-
 struct Counted {
     long allocations, releases, locks;
 };
@@ -188,6 +168,29 @@ Counted onAudioThread(Work work) {
         }
     }).join();
     return c;
+}
+
+// The interposers work, for this executable's calls and for the module's: opening the editor
+// loads its bitmaps, which the module allocates.
+TEST(Realtime, TheCountersSeeAllocationsAndLocks) {
+    SKIP_UNDER_SANITIZERS();
+    const Counted own = onAudioThread([] {
+        auto* p = new std::vector<int>(100);
+        delete p;
+        std::mutex m;
+        m.lock();
+        m.unlock();
+    });
+    EXPECT_GE(own.allocations, 2);
+    EXPECT_GE(own.releases, 2);
+    EXPECT_GE(own.locks, 1);
+    Plugin p;
+    const Counted module = onAudioThread([&] {
+        p->editOpen(nullptr);
+        p->editClose();
+    });
+    EXPECT_GT(module.allocations, 0) << "the module's allocations do not reach the interposer";
+    EXPECT_GT(module.releases, 0);
 }
 
 class RealtimeCalls : public ::testing::TestWithParam<bool> {};

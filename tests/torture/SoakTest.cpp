@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <numeric>
@@ -69,7 +70,7 @@ TEST(Soak, TenMinutesAtTheHarshestSettings) {
     const std::size_t blocksPerSetting = framesPerTenth / all.size() / kBlock;
     Stereo in = testSignal(44100, 31);  // |x| <= 1, noise and full-scale squares
     Stereo out(kBlock);
-    std::vector<double> tenthSeconds(kTenths, 0.0);
+    std::vector<std::vector<double>> blockSeconds(kTenths);
     std::size_t frames = 0;
     std::size_t cursor = 0;
     float loudest = 0.0f;
@@ -80,7 +81,8 @@ TEST(Soak, TenMinutesAtTheHarshestSettings) {
                 if (cursor + kBlock > in.frames()) cursor = 0;
                 const auto start = std::chrono::steady_clock::now();
                 p->processReplacing(in.at(cursor), out.ptr, kBlock);
-                tenthSeconds[tenth] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                blockSeconds[tenth].push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
                 cursor += kBlock;
                 frames += kBlock;
                 for (int i = 0; i < kBlock; ++i) {
@@ -106,12 +108,22 @@ TEST(Soak, TenMinutesAtTheHarshestSettings) {
     }
     frames += rest;
     EXPECT_GE(frames, kTotalFrames);
-    const double total = std::accumulate(tenthSeconds.begin(), tenthSeconds.end(), 0.0);
+    // The mean time per block of each tenth, leaving out its slowest 5 %: a block during which
+    // the machine ran something else says nothing about the effect.
+    std::vector<double> tenthMean;
+    double total = 0.0;
+    for (auto& times : blockSeconds) {
+        total += std::accumulate(times.begin(), times.end(), 0.0);
+        std::sort(times.begin(), times.end());
+        const std::size_t kept = times.size() * 95 / 100;
+        tenthMean.push_back(std::accumulate(times.begin(), times.begin() + kept, 0.0) / kept);
+    }
     RecordProperty("loudest", std::to_string(loudest));
     RecordProperty("seconds", std::to_string(total));
-    std::printf("soak: %zu frames in %.2f s processing, first tenth %.3f s, last tenth %.3f s, loudest %.3f\n", frames,
-                total, tenthSeconds.front(), tenthSeconds.back(), loudest);
-    EXPECT_LT(tenthSeconds.back(), 3.0 * tenthSeconds.front()) << "the time per block drifts upwards";
+    std::printf("soak: %zu frames in %.2f s processing, per block %.2f us in the first tenth, %.2f us in the last, "
+                "loudest %.3f\n",
+                frames, total, 1e6 * tenthMean.front(), 1e6 * tenthMean.back(), loudest);
+    EXPECT_LT(tenthMean.back(), 3.0 * tenthMean.front()) << "the time per block drifts upwards";
 }
 
 }  // namespace
