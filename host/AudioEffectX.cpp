@@ -23,6 +23,8 @@ vst::VstIntPtr AudioEffectX::dispatcher(vst::VstInt32 opcode, vst::VstInt32 inde
             return getPlugCategory();
         case effGetVstVersion:
             return getVstVersion();
+        case effCanBeAutomated:
+            return canParameterBeAutomated(index) ? 1 : 0;
         case effVendorSpecific:
             return vendorSpecific(index, value, ptr, opt);
         default:

@@ -22,6 +22,8 @@ public:
     virtual vst::VstInt32 getPlugCategory() { return vst::kPlugCategEffect; }
     virtual vst::VstInt32 getVstVersion() { return 2200; }
     virtual vst::VstIntPtr vendorSpecific(vst::VstInt32, vst::VstIntPtr, void*, float) { return 0; }
+    // Every parameter can be automated unless an effect says otherwise.
+    virtual bool canParameterBeAutomated(vst::VstInt32 index) { return index >= 0 && index < numParams; }
 
     // The host's time record for the given kVst*Valid filter, or null when it has none.
     vst::VstTimeInfo* getTimeInfo(vst::VstInt32 filter) {

@@ -54,6 +54,10 @@ TEST_F(EffectFixture, IdentityAndCapabilities) {
         {"plugAsSend", 1},  {"mixDryWets", -1}, {"1in1outs", -1}, {"receiveVstMidiEvents", -1},
         {"", -1},           {"offline", -1},   {"MixDryWet", -1}};
     for (const auto& [word, answer] : answers) EXPECT_EQ(effect->canDo(word), answer) << word;
+
+    // Hosts ask before listing a parameter for automation.
+    for (int index : {0, 29}) EXPECT_EQ(effect->dispatcher(vst::effCanBeAutomated, index, 0, nullptr, 0), 1);
+    for (int index : {-1, 30}) EXPECT_EQ(effect->dispatcher(vst::effCanBeAutomated, index, 0, nullptr, 0), 0);
 }
 
 TEST(EffectConstruction, WithoutHostTheRecordKeepsItsDefaults) {
