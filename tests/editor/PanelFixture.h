@@ -1,11 +1,9 @@
-// The built module loaded by the project's host, its editor opened headless through the
-// dispatcher, and the panel's pixels and bitmaps at hand for comparing.
+// The panel's bitmaps at hand for comparing with what the loaded module shows.
 #pragma once
 
 #include "BitmapResources.h"
 #include "BmpDecoder.h"
-#include "Instance.h"
-#include "KravnikTestAccess.h"
+#include "LoadedPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -20,46 +18,6 @@ inline PixelBuffer bitmap(int id) {
     return decodeBmp(blob.data, blob.size).value();
 }
 
-struct Plugin {
-    std::unique_ptr<testhost::Module> module;
-    testhost::Host host;
-    std::unique_ptr<testhost::Instance> instance;
-    const KravnikTestAccess* access = nullptr;
-
-    Plugin() {
-        std::string error;
-        module = testhost::Module::load(KRAVNIK_MODULE_PATH, error);
-        if (module == nullptr) throw std::runtime_error(error);
-        instance = testhost::Instance::create(*module, host, error);
-        if (instance == nullptr) throw std::runtime_error(error);
-        access = reinterpret_cast<const KravnikTestAccess*>(instance->dispatch(
-            vst::effVendorSpecific, KRAVNIK_TEST_ACCESS_MAGIC, KRAVNIK_TEST_ACCESS_VERSION));
-        if (access == nullptr) throw std::runtime_error("no test access table");
-    }
-
-    void* fx() const { return instance->effect(); }
-    void openHeadless() {
-        instance->editOpen(nullptr);
-        instance->editIdle();
-    }
-    std::uint32_t pixel(int x, int y) const { return access->pixels(fx())[y * access->width(fx()) + x] & 0xFFFFFF; }
-    std::vector<std::uint32_t> pixels() const {
-        const std::uint32_t* p = access->pixels(fx());
-        return {p, p + access->width(fx()) * access->height(fx())};
-    }
-    // Press at (x, y), then walk the steps; the panel is drawn afterwards.
-    void click(int x, int y, int buttons, const std::vector<KravnikMouseStep>& steps = {}) {
-        access->click(fx(), x, y, buttons, steps.data(), static_cast<int>(steps.size()));
-        instance->editIdle();
-    }
-    void set(int index, float value) {
-        instance->setParameter(index, value);
-        instance->editIdle();
-    }
-    // A key press as hosts send it; 0 means no view took it.
-    vst::VstIntPtr dispatchKey() { return instance->dispatch(vst::effEditKeyDown, 'a', 0, nullptr, 0.0f); }
-    std::vector<testhost::HostEvent> events() const { return host.calls().events(); }
-};
 
 // Whether the panel at (x, y) shows the w x h block of `image` at (sx, sy), its magenta
 // pixels excepted.

@@ -4,8 +4,7 @@
 // gtest first: Xlib defines macros (None, Bool) that clash with its names.
 #include <gtest/gtest.h>
 
-#include "Instance.h"
-#include "KravnikTestAccess.h"
+#include "LoadedPanel.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -26,21 +25,7 @@ using namespace std::chrono_literals;
 constexpr int kParentX = 100;
 constexpr int kParentY = 300;
 
-struct Loaded {
-    std::unique_ptr<testhost::Module> module;
-    testhost::Host host;
-    std::unique_ptr<testhost::Instance> instance;
-    const KravnikTestAccess* access = nullptr;
-
-    Loaded() {
-        std::string error;
-        module = testhost::Module::load(KRAVNIK_MODULE_PATH, error);
-        instance = module ? testhost::Instance::create(*module, host, error) : nullptr;
-        if (instance == nullptr) throw std::runtime_error(error);
-        access = reinterpret_cast<const KravnikTestAccess*>(instance->dispatch(
-            vst::effVendorSpecific, KRAVNIK_TEST_ACCESS_MAGIC, KRAVNIK_TEST_ACCESS_VERSION));
-    }
-};
+using Loaded = paneltest::Plugin;
 
 class X11Editor : public ::testing::Test {
 protected:
