@@ -139,8 +139,9 @@ vst::VstIntPtr AudioEffect::dispatcher(vst::VstInt32 opcode, vst::VstInt32 index
         case effEditKeyDown:
         case effEditKeyUp: {
             if (editor == nullptr) return 0;
-            VstKeyCode key{index, static_cast<unsigned char>(value),
-                           static_cast<unsigned char>(opt)};
+            // The modifier bits come as a float; anything but a byte's value counts as none.
+            const auto modifiers = opt >= 0.0f && opt < 256.0f ? static_cast<unsigned char>(opt) : 0;
+            VstKeyCode key{index, static_cast<unsigned char>(value), static_cast<unsigned char>(modifiers)};
             VstInt32 answer = opcode == effEditKeyDown ? editor->onKeyDown(key)
                                                        : editor->onKeyUp(key);
             return answer == 1 ? 1 : 0;

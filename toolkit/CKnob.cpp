@@ -39,7 +39,9 @@ void CKnob::drawHandle(CDrawContext* context) {
 
 void CKnob::valueToPoint(CPoint& point) const {
     const float radius = static_cast<float>(size.width()) * 0.5f;
-    const float alpha = kStartAngle + kRangeAngle * value;
+    // A host may send NaN or infinity; the handle then rests at the start of its travel.
+    const float shown = std::isfinite(value) ? value : 0.0f;
+    const float alpha = kStartAngle + kRangeAngle * shown;
     const float reach = radius - static_cast<float>(inset);
     point.x = static_cast<int>(radius + std::cos(alpha) * reach + 0.5f);
     point.y = static_cast<int>(radius - std::sin(alpha) * reach + 0.5f);
