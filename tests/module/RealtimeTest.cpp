@@ -1,7 +1,7 @@
-// The audio path allocates nothing: this executable replaces the allocator of the whole process
-// (malloc and its relatives, every operator new and delete) with counting wrappers around the C
-// library's own, armed only on the calling thread and only around the calls under test. Kept
-// in an executable of its own so that no other test runs under the replacement.
+// The audio path allocates nothing: this executable links the counting allocator, which
+// replaces the process's own and counts only what the calling thread does around the calls
+// under test. Kept in an executable of its own so that no other test runs under it.
+#include "CallCounter.h"
 #include "ModuleHost.h"
 
 #include <gtest/gtest.h>
@@ -11,128 +11,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KRAVNIK_OWN_ALLOCATOR 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define KRAVNIK_OWN_ALLOCATOR 0
-#endif
-#endif
-#ifndef KRAVNIK_OWN_ALLOCATOR
-#define KRAVNIK_OWN_ALLOCATOR 1
-#endif
-
-namespace {
-
-struct AllocationCounter {
-    bool armed = false;
-    long allocations = 0;
-    long releases = 0;
-};
-thread_local AllocationCounter counter;
-
-inline void countAllocation() {
-    if (counter.armed) ++counter.allocations;
-}
-inline void countRelease(void* p) {
-    if (counter.armed && p != nullptr) ++counter.releases;
-}
-
-}  // namespace
-
-#if KRAVNIK_OWN_ALLOCATOR
-
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-
-#define KRAVNIK_EXPORT __attribute__((visibility("default")))
-
-KRAVNIK_EXPORT void* malloc(std::size_t size) {
-    countAllocation();
-    return __libc_malloc(size);
-}
-KRAVNIK_EXPORT void* calloc(std::size_t n, std::size_t size) {
-    countAllocation();
-    return __libc_calloc(n, size);
-}
-KRAVNIK_EXPORT void* realloc(void* p, std::size_t size) {
-    countAllocation();
-    return __libc_realloc(p, size);
-}
-KRAVNIK_EXPORT void free(void* p) {
-    countRelease(p);
-    __libc_free(p);
-}
-KRAVNIK_EXPORT void* memalign(std::size_t alignment, std::size_t size) {
-    countAllocation();
-    return __libc_memalign(alignment, size);
-}
-KRAVNIK_EXPORT void* aligned_alloc(std::size_t alignment, std::size_t size) {
-    countAllocation();
-    return __libc_memalign(alignment, size);
-}
-KRAVNIK_EXPORT int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
-    countAllocation();
-    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return 22;  // EINVAL
-    void* p = __libc_memalign(alignment, size);
-    if (p == nullptr) return 12;  // ENOMEM
-    *out = p;
-    return 0;
-}
-}  // extern "C"
-
-namespace {
-
-void* allocate(std::size_t size) {
-    void* p = malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void* allocateAligned(std::size_t size, std::align_val_t alignment) {
-    const auto a = static_cast<std::size_t>(alignment);
-    countAllocation();
-    void* p = __libc_memalign(a < sizeof(void*) ? sizeof(void*) : a, size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-
-}  // namespace
-
-KRAVNIK_EXPORT void* operator new(std::size_t size) { return allocate(size); }
-KRAVNIK_EXPORT void* operator new[](std::size_t size) { return allocate(size); }
-KRAVNIK_EXPORT void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return malloc(size ? size : 1); }
-KRAVNIK_EXPORT void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return malloc(size ? size : 1); }
-KRAVNIK_EXPORT void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-KRAVNIK_EXPORT void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-KRAVNIK_EXPORT void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-    try {
-        return allocateAligned(size, a);
-    } catch (...) {
-        return nullptr;
-    }
-}
-KRAVNIK_EXPORT void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t& t) noexcept {
-    return operator new(size, a, t);
-}
-KRAVNIK_EXPORT void operator delete(void* p) noexcept { free(p); }
-KRAVNIK_EXPORT void operator delete[](void* p) noexcept { free(p); }
-KRAVNIK_EXPORT void operator delete(void* p, std::size_t) noexcept { free(p); }
-KRAVNIK_EXPORT void operator delete[](void* p, std::size_t) noexcept { free(p); }
-KRAVNIK_EXPORT void operator delete(void* p, const std::nothrow_t&) noexcept { free(p); }
-KRAVNIK_EXPORT void operator delete[](void* p, const std::nothrow_t&) noexcept { free(p); }
-KRAVNIK_EXPORT void operator delete(void* p, std::align_val_t) noexcept { free(p); }
-KRAVNIK_EXPORT void operator delete[](void* p, std::align_val_t) noexcept { free(p); }
-KRAVNIK_EXPORT void operator delete(void* p, std::size_t, std::align_val_t) noexcept { free(p); }
-KRAVNIK_EXPORT void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { free(p); }
-KRAVNIK_EXPORT void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { free(p); }
-KRAVNIK_EXPORT void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { free(p); }
-
-#endif  // KRAVNIK_OWN_ALLOCATOR
 
 using namespace moduletest;
 
@@ -145,17 +23,16 @@ struct Counted {
 
 template <typename Body>
 Counted counting(Body&& body) {
-    counter = {true, 0, 0};
+    callcount::Watch watch;
     body();
-    const Counted result{counter.allocations, counter.releases};
-    counter.armed = false;
-    return result;
+    const callcount::Counts counts = watch.counts();
+    return {counts.allocations, counts.releases};
 }
 
 class Realtime : public testing::Test {
 protected:
     void SetUp() override {
-        if (!KRAVNIK_OWN_ALLOCATOR) GTEST_SKIP() << "the sanitizer owns the allocator in this build";
+        if (!callcount::interposed()) GTEST_SKIP() << "the sanitizer owns the allocator in this build";
     }
 };
 

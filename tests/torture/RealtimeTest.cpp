@@ -1,15 +1,13 @@
-// The audio path must neither allocate nor lock. This executable replaces malloc, free and
-// their relatives, every operator new and delete, and pthread_mutex_lock for the whole process
-// (the module's calls bind to these first); each counts the calls made on a thread while it is
-// being watched. Sanitizer builds own the allocator, so there the tests are skipped.
+// The audio path must neither allocate nor lock. This executable links the counting allocator
+// and mutex lock, which replace the process's own (the module's calls bind to them first) and
+// count what a watched thread does. Sanitizer builds own the allocator, so there the tests
+// are skipped.
+#include "CallCounter.h"
 #include "KravnikTestAccess.h"
 #include "TortureSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <malloc.h>
-#include <pthread.h>
 
 #include <atomic>
 #include <functional>
@@ -17,139 +15,12 @@
 #include <new>
 #include <thread>
 
-namespace {
-
-thread_local bool watched = false;
-std::atomic<long> allocations{0};
-std::atomic<long> releases{0};
-std::atomic<long> locks{0};
-
-[[maybe_unused]] void noteAllocation() {
-    if (watched) allocations.fetch_add(1, std::memory_order_relaxed);
-}
-[[maybe_unused]] void noteRelease() {
-    if (watched) releases.fetch_add(1, std::memory_order_relaxed);
-}
-
-// Counts what the current thread does while it lives.
-class Watch {
-public:
-    Watch() {
-        allocations.store(0);
-        releases.store(0);
-        locks.store(0);
-        watched = true;
-    }
-    ~Watch() { watched = false; }
-};
-
-}  // namespace
-
-#if !KRAVNIK_TORTURE_SANITIZED
-
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-
-#define TORTURE_EXPORT __attribute__((visibility("default")))
-
-TORTURE_EXPORT void* malloc(std::size_t size) {
-    noteAllocation();
-    return __libc_malloc(size);
-}
-TORTURE_EXPORT void* calloc(std::size_t n, std::size_t size) {
-    noteAllocation();
-    return __libc_calloc(n, size);
-}
-TORTURE_EXPORT void* realloc(void* p, std::size_t size) {
-    noteAllocation();
-    return __libc_realloc(p, size);
-}
-TORTURE_EXPORT void* memalign(std::size_t alignment, std::size_t size) {
-    noteAllocation();
-    return __libc_memalign(alignment, size);
-}
-TORTURE_EXPORT void* aligned_alloc(std::size_t alignment, std::size_t size) {
-    noteAllocation();
-    return __libc_memalign(alignment, size);
-}
-TORTURE_EXPORT int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
-    noteAllocation();
-    void* p = __libc_memalign(alignment, size);
-    if (p == nullptr) return ENOMEM;
-    *out = p;
-    return 0;
-}
-TORTURE_EXPORT void free(void* p) {
-    if (p != nullptr) noteRelease();
-    __libc_free(p);
-}
-
-using MutexLock = int (*)(pthread_mutex_t*);
-
-TORTURE_EXPORT int pthread_mutex_lock(pthread_mutex_t* mutex) {
-    static std::atomic<MutexLock> real{nullptr};
-    MutexLock lock = real.load(std::memory_order_relaxed);
-    if (lock == nullptr) {
-        lock = reinterpret_cast<MutexLock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
-        real.store(lock, std::memory_order_relaxed);
-    }
-    if (watched) locks.fetch_add(1, std::memory_order_relaxed);
-    return lock(mutex);
-}
-}  // extern "C"
-
-namespace {
-void* allocate(std::size_t size) {
-    noteAllocation();
-    void* p = __libc_malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void* allocateAligned(std::size_t size, std::align_val_t alignment) {
-    noteAllocation();
-    void* p = __libc_memalign(static_cast<std::size_t>(alignment), size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void release(void* p) {
-    if (p != nullptr) noteRelease();
-    __libc_free(p);
-}
-}  // namespace
-
-TORTURE_EXPORT void* operator new(std::size_t size) { return allocate(size); }
-TORTURE_EXPORT void* operator new[](std::size_t size) { return allocate(size); }
-TORTURE_EXPORT void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    noteAllocation();
-    return __libc_malloc(size == 0 ? 1 : size);
-}
-TORTURE_EXPORT void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    noteAllocation();
-    return __libc_malloc(size == 0 ? 1 : size);
-}
-TORTURE_EXPORT void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-TORTURE_EXPORT void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-TORTURE_EXPORT void operator delete(void* p) noexcept { release(p); }
-TORTURE_EXPORT void operator delete[](void* p) noexcept { release(p); }
-TORTURE_EXPORT void operator delete(void* p, std::size_t) noexcept { release(p); }
-TORTURE_EXPORT void operator delete[](void* p, std::size_t) noexcept { release(p); }
-TORTURE_EXPORT void operator delete(void* p, std::align_val_t) noexcept { release(p); }
-TORTURE_EXPORT void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
-TORTURE_EXPORT void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-TORTURE_EXPORT void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-
-#endif  // !KRAVNIK_TORTURE_SANITIZED
-
 namespace torture {
 namespace {
 
 #define SKIP_UNDER_SANITIZERS()                                           \
     do {                                                                  \
-        if (kSanitized) GTEST_SKIP() << "the sanitizer owns malloc and the locks here"; \
+        if (!callcount::interposed()) GTEST_SKIP() << "the sanitizer owns malloc and the locks here"; \
     } while (false)
 
 struct Counted {
@@ -162,9 +33,10 @@ Counted onAudioThread(Work work) {
     Counted c{};
     std::thread([&] {
         {
-            Watch watch;
+            callcount::Watch watch;
             work();
-            c = {allocations.load(), releases.load(), locks.load()};
+            const callcount::Counts counts = watch.counts();
+            c = {counts.allocations, counts.releases, counts.locks};
         }
     }).join();
     return c;
@@ -302,7 +174,7 @@ TEST(Realtime, RefusedEntryLeavesNothingAllocated) {
     long taken = 0, given = 0;
     std::thread([&] {
         testhost::Host host;
-        Watch watch;
+        callcount::Watch watch;
         vst::AEffect* effect = nullptr;
         {
             testhost::Host::ConstructionScope scope(host);
@@ -310,8 +182,8 @@ TEST(Realtime, RefusedEntryLeavesNothingAllocated) {
         }
         effect->user = &host;
         effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
-        taken = allocations.load();
-        given = releases.load();
+        taken = watch.counts().allocations;
+        given = watch.counts().releases;
     }).join();
     EXPECT_GT(taken, 0);
     EXPECT_EQ(taken, given) << "an effect created and closed leaves blocks behind";
