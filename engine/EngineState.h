@@ -57,8 +57,9 @@ struct EngineState {
     FilterState filter;
 
     float samplesToControl = 0.0f;
-    // The per-sample steps for the rate they were last taken at (0: none yet); taken inside
-    // the audio call's rounding mode, so they are the values the call would compute itself.
+    // The per-sample steps for the rate they were last taken at (at first 0 Hz, whose steps
+    // are 0); taken inside the audio call's rounding mode, so they are the values the call
+    // would compute itself.
     std::int32_t stepsRateHz = 0;
     std::int32_t rateStep = 0;
     float smoothStep = 0.0f;

@@ -13,10 +13,16 @@ struct KernelCall;
 using DecimateFilterPass = void (*)(EngineState& state, const KernelCall& call, int channel,
                                     const float* input, float* filtered, int count);
 
-// One selector per output sum, with its pass compiled for one stage (12 dB) and two (24 dB).
+// The same for both channels over one span, for spans in which no coefficient moves.
+using StereoDecimateFilterPass = void (*)(EngineState& state, const KernelCall& call,
+                                          const float* const input[2], int count);
+
+// One selector per output sum, with its passes compiled for one stage (12 dB) and two (24 dB).
 struct FilterSelector {
     DecimateFilterPass oneStage;
     DecimateFilterPass twoStages;
+    StereoDecimateFilterPass stereoOneStage;
+    StereoDecimateFilterPass stereoTwoStages;
 };
 
 inline constexpr int kNumFilterOutputs = 8;

@@ -150,25 +150,27 @@ void decimateFilterStereo(EngineState& s, const KernelCall& call, const float* c
     filter1.store(s.filter, 1);
 }
 
-using StereoPass = void (*)(EngineState&, const KernelCall&, const float* const[2], int);
+template <typename OneStage, typename TwoStages>
+constexpr FilterSelector selectorOf() {
+    return {decimateFilter<OneStage>, decimateFilter<TwoStages>, decimateFilterStereo<OneStage>,
+            decimateFilterStereo<TwoStages>};
+}
 
 template <int Combination>
 constexpr FilterSelector selectorFor() {
-    return {decimateFilter<Filter<Combination, false>>, decimateFilter<Filter<Combination, true>>};
+    return selectorOf<Filter<Combination, false>, Filter<Combination, true>>();
 }
 
 constexpr FilterSelector kSelectors[kNumFilterOutputs - 1] = {
     selectorFor<1>(), selectorFor<2>(), selectorFor<3>(), selectorFor<4>(),
     selectorFor<5>(), selectorFor<6>(), selectorFor<7>()};
 
-template <int Combination>
-constexpr StereoPass kStereoPasses[2] = {decimateFilterStereo<Filter<Combination, false>>,
-                                         decimateFilterStereo<Filter<Combination, true>>};
+// What runs while filterOutput is empty.
+constexpr FilterSelector kBypass = selectorOf<NoFilter, NoFilter>();
 
-// Indexed like the selector table, then by slope; entry 0 is the bypass.
-constexpr const StereoPass* kStereoTable[kNumFilterOutputs] = {
-    nullptr,          kStereoPasses<1>, kStereoPasses<2>, kStereoPasses<3>,
-    kStereoPasses<4>, kStereoPasses<5>, kStereoPasses<6>, kStereoPasses<7>};
+const FilterSelector& passesOf(const FilterSelector* selector) {
+    return selector != nullptr ? *selector : kBypass;
+}
 
 // The quantiser over a span, in place.
 void quantiseSpan(const KernelCall& call, float* values, int count) {
@@ -306,17 +308,13 @@ MixPass selectMixPass(const EngineState& s, const KernelCall& call) {
                                   (mixRamps ? 1 : 0)];
 }
 
-DecimateFilterPass selectFilterPass(const FilterSelector* selector, bool twoStages) {
-    if (selector == nullptr) return decimateFilter<NoFilter>;
-    return twoStages ? selector->twoStages : selector->oneStage;
-}
-
 template <bool Accumulate>
 void runKernel(EngineState& s, int c, const float* input, float* output, int count) {
     if (count <= 0) return;
     const KernelCall call = beginKernelCall(s);
+    const FilterSelector& passes = passesOf(s.filterOutput.load(relaxed));
     const DecimateFilterPass filterPass =
-        selectFilterPass(s.filterOutput.load(relaxed), s.filter24db.load(relaxed) != 0);
+        s.filter24db.load(relaxed) != 0 ? passes.twoStages : passes.oneStage;
     float* filtered = s.filtered[0];
     for (int done = 0; done < count; done += kKernelChunk) {
         const int m = count - done < kKernelChunk ? count - done : kKernelChunk;
@@ -343,9 +341,9 @@ void runStereo(EngineState& s, const float* const input[2], float* const output[
         runKernel<Accumulate>(s, 1, input[1], output[1], count);
         return;
     }
-    const int combination = selector == nullptr ? 0 : static_cast<int>(selector - kSelectors) + 1;
-    const StereoPass stereoPass = combination == 0 ? decimateFilterStereo<NoFilter>
-                                                   : kStereoTable[combination][twoStages ? 1 : 0];
+    const FilterSelector& passes = passesOf(selector);
+    const StereoDecimateFilterPass stereoPass =
+        twoStages ? passes.stereoTwoStages : passes.stereoOneStage;
     const KernelCall call = beginKernelCall(s);
     stereoPass(s, call, input, count);
     for (int c = 0; c < kNumChannels; ++c) {
@@ -363,7 +361,7 @@ void buildFilterOutputTable(FilterOutputTable& table) {
 KernelCall beginKernelCall(EngineState& s) {
     KernelCall call{};
     call.sampleRateHz = s.sampleRateHz.load(relaxed);
-    if (s.stepsRateHz != call.sampleRateHz || s.stepsRateHz == 0) {
+    if (s.stepsRateHz != call.sampleRateHz) {
         // The whole part of sampleRateHz x 0.001.
         s.rateStep = call.sampleRateHz / 1000;
         s.smoothStep = 1.0f / (8820000.0f / static_cast<float>(call.sampleRateHz));
@@ -371,9 +369,8 @@ KernelCall beginKernelCall(EngineState& s) {
     }
     call.rateStep = s.rateStep;
     call.smoothStep = s.smoothStep;
-    const std::int32_t row = s.bitIndex < 0 ? 0 : (s.bitIndex > kBitIndexOff ? kBitIndexOff : s.bitIndex);
-    call.bits = s.bitTable[row];
-    call.quantise = row < kBitIndexOff;
+    call.bits = s.bitTable[s.bitIndex];
+    call.quantise = s.bitIndex < kBitIndexOff;
     call.mixTarget = s.mixTarget.load(relaxed);
     return call;
 }

@@ -61,7 +61,7 @@ std::int32_t shapeIndex(float v) {
 }
 
 void formatParameterValue(std::int32_t index, float value, char* text, std::size_t size) {
-    if (!isParameterIndex(index) || text == nullptr || size == 0) return;
+    if (!isParameterIndex(index)) return;
     const double v = value;
     switch (kTextKinds[index]) {
         case TextKind::Percent:
