@@ -6,6 +6,7 @@
 #include "CFrame.h"
 #include "MouseState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -39,8 +40,11 @@ void CKnob::drawHandle(CDrawContext* context) {
 
 void CKnob::valueToPoint(CPoint& point) const {
     const float radius = static_cast<float>(size.width()) * 0.5f;
-    // A host may send NaN or infinity; the handle then rests at the start of its travel.
-    const float shown = std::isfinite(value) ? value : 0.0f;
+    // A host may send any float: NaN rests at the start of the travel, values beyond the
+    // range rest at its nearer end (a huge one would otherwise turn the angle infinite).
+    const float span = vmax - vmin;
+    const float travelled = span > 0.0f ? (value - vmin) / span : 0.0f;
+    const float shown = std::isnan(travelled) ? 0.0f : std::clamp(travelled, 0.0f, 1.0f);
     const float alpha = kStartAngle + kRangeAngle * shown;
     const float reach = radius - static_cast<float>(inset);
     point.x = static_cast<int>(radius + std::cos(alpha) * reach + 0.5f);

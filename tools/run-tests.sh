@@ -29,8 +29,6 @@ for bench in build/release/bench/*/*_bench; do
   "$bench" --benchmark_min_time=0.01 >/dev/null
 done
 
-if [ -x tests/torture/run-fuzz.sh ] || [ -f tests/torture/run-fuzz.sh ]; then
-  section "fuzzing"
-  bash tests/torture/run-fuzz.sh 60
-fi
+section "fuzzing"
+bash tests/torture/run-fuzz.sh 120
 section "all passed"

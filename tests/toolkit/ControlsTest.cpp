@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,6 +67,25 @@ TEST(Knob, HandlePathRunsFromLowerLeftThroughTheTopToLowerRight) {
         EXPECT_EQ(p, c.centre) << c.size << " " << c.value;
         // The point of a value leads back to (nearly) that value.
         EXPECT_NEAR(knob.valueFromPoint(p), c.value, 0.03f) << c.size << " " << c.value;
+    }
+}
+
+// Hosts send any float; the handle never leaves the travel (3e38 once overflowed the angle).
+TEST(Knob, ValuesOutsideTheRangeRestAtTheNearerEndOfTheTravel) {
+    CBitmap* handle = solid(7, 14, 1);
+    CKnob knob({0, 0, 40, 41}, nullptr, 0, nullptr, handle, {});
+    handle->forget();
+    const CPoint start{10, 30};
+    const CPoint end{30, 30};
+    const std::pair<float, CPoint> cases[] = {
+        {-0.5f, start}, {1.5f, end},    {3e38f, end},  {-3e38f, start},
+        {NAN, start},   {-NAN, start},  {INFINITY, end}, {-INFINITY, start},
+    };
+    for (const auto& [value, expected] : cases) {
+        knob.setValue(value);
+        CPoint p;
+        knob.valueToPoint(p);
+        EXPECT_EQ(p, expected) << value;
     }
 }
 
