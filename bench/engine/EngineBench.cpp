@@ -36,11 +36,11 @@ struct Signal {
     }
 };
 
+// Seconds per frame, shown with its SI prefix (e.g. "2.7n").
 void reportPerFrame(benchmark::State& state, int frames) {
-    state.counters["ns_per_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * frames,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_frame"] = state.counters["ns_per_frame"].value * 1e9;
+    state.counters["per_frame"] = benchmark::Counter(
+        static_cast<double>(frames),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void runEffect(benchmark::State& state, CrushEffect& effect) {
