@@ -169,6 +169,31 @@ TEST_F(BlockFixture, PositionFollowsAMovingHostAndRunsItsOwnClockOtherwise) {
     EXPECT_DOUBLE_EQ(s.position, before + 441.0 / 44100.0 * 2.0);
 }
 
+// The clock's step is kept while block size, rate and tempo stay; any of them changing
+// gives the new step at once.
+TEST_F(BlockFixture, OwnClockStepsExactlyAsBlockSizeRateAndTempoChange) {
+    vst::VstTimeInfo time{};
+    time.flags = vst::kVstPpqPosValid | vst::kVstTempoValid;
+    client.time = &time;
+    struct Step {
+        std::int32_t frames;
+        double rate;
+        double tempo;
+    };
+    const Step steps[] = {{512, 44100, 120}, {512, 44100, 120}, {256, 44100, 120},
+                          {256, 48000, 120}, {256, 48000, 93.5}, {256, 48000, 93.5},
+                          {512, 44100, 120}};
+    process(64);  // the host's position 0 is the first one seen
+    double expected = s.position;
+    for (const Step& step : steps) {
+        time.sampleRate = step.rate;
+        time.tempo = step.tempo;
+        process(step.frames);
+        expected = expected + (step.frames / step.rate) * step.tempo * (1.0 / 60.0);
+        EXPECT_EQ(s.position, expected) << step.frames << " " << step.rate << " " << step.tempo;
+    }
+}
+
 TEST_F(BlockFixture, NoTimeRecordRunsTheClockAt120AtTheEngineRate) {
     setRate(48000);
     process(480);
