@@ -35,6 +35,8 @@ const HostileValue kHostileValues[] = {
     {"MinusInf", -kInf},
     {"Plus1e30", 1e30f},
     {"Minus1e30", -1e30f},
+    {"PlusMax", std::numeric_limits<float>::max()},
+    {"MinusMax", -std::numeric_limits<float>::max()},
     {"Plus1eMinus40", 1e-40f},
     {"Minus1eMinus40", -1e-40f},
     {"MinusZero", -0.0f},

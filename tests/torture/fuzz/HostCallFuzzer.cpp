@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -42,15 +43,15 @@ public:
         static constexpr std::int32_t kIndices[] = {-2147483647 - 1, -1, 0, 1, 4, 5, 9, 10, 15, 16, 29, 30, 2147483647};
         const std::uint8_t b = byte();
         if (b < 30) return b;
-        if (b < 30 + 13) return kIndices[b - 30];
+        if (b < 30 + std::size(kIndices)) return kIndices[b - 30];
         return raw<std::int32_t>();
     }
     float value() {
         static constexpr float kValues[] = {0.0f, -0.0f, 1.0f, 0.5f, 0.4999f, 0.5001f, -0.5f, 1.5f, 1e30f, -1e30f,
-                                            1e-40f, __builtin_inff(), -__builtin_inff(), __builtin_nanf("")};
+                                            3.4e38f, -3.4e38f, 1e-40f, __builtin_inff(), -__builtin_inff(), __builtin_nanf("")};
         const std::uint8_t b = byte();
         if (b < 128) return static_cast<float>(b) / 127.0f;
-        if (b < 128 + 14) return kValues[b - 128];
+        if (b < 128 + std::size(kValues)) return kValues[b - 128];
         return raw<float>();
     }
     int frames() { return static_cast<int>(raw<std::uint16_t>() % (kMaxFrames + 1)); }
