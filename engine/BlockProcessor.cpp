@@ -21,14 +21,6 @@ constexpr Kernels kReplacing = {processChannelReplacing, processStereoReplacing}
 
 float cube(float v) { return v * v * v; }
 
-// Quarter notes in n samples; the same operands give the same quotient.
-double clockStep(EngineState::ClockStep& step, std::int32_t n, double sampleRate, double tempo) {
-    if (n != step.frames || sampleRate != step.sampleRate || tempo != step.tempo) {
-        step = {n, sampleRate, tempo, (n / sampleRate) * tempo * kPerMinute};
-    }
-    return step.quarters;
-}
-
 void setTargets(EngineState& s, BlockClient& client, std::int32_t sampleRateHz) {
     const Lfo* lfo = s.lfo;
     const float p5 = client.programValue(5);
@@ -145,7 +137,7 @@ void trackPosition(EngineState& s, const vst::VstTimeInfo* hostTime, std::int32_
         s.position = hostPosition;
     } else {
         // A record with no usable rate or tempo leaves the clock where it stands.
-        const double advance = clockStep(s.clockStep, n, time->sampleRate, tempo);
+        const double advance = (n / time->sampleRate) * tempo * kPerMinute;
         if (std::isfinite(advance)) s.position = s.position + advance;
     }
     s.positionBars = s.position * 0.25;

@@ -77,16 +77,6 @@ struct EngineState {
     static constexpr int kSineCacheBits = 11;
     SineCacheEntry sineCache[1 << kSineCacheBits];
 
-    // The own clock's last step and what it was taken for: a host keeps its block size, rate
-    // and tempo, so the step is nearly always the last one and needs no new division.
-    struct ClockStep {
-        std::int32_t frames = -1;
-        double sampleRate = 0.0;
-        double tempo = 0.0;
-        double quarters = 0.0;
-    };
-    ClockStep clockStep;
-
     double lastHostPosition = 0.0;
     double position = 0.0;      // quarter notes
     double positionBars = 0.0;  // bars of four quarter notes

@@ -169,8 +169,8 @@ TEST_F(BlockFixture, PositionFollowsAMovingHostAndRunsItsOwnClockOtherwise) {
     EXPECT_DOUBLE_EQ(s.position, before + 441.0 / 44100.0 * 2.0);
 }
 
-// The clock's step is kept while block size, rate and tempo stay; any of them changing
-// gives the new step at once.
+// Each call steps the clock by its own block size, rate and tempo; a change of any of them
+// counts from that call on.
 TEST_F(BlockFixture, OwnClockStepsExactlyAsBlockSizeRateAndTempoChange) {
     vst::VstTimeInfo time{};
     time.flags = vst::kVstPpqPosValid | vst::kVstTempoValid;
