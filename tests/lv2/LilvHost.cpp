@@ -85,7 +85,7 @@ void Instance::midi(std::int64_t frame, std::uint8_t status, std::uint8_t data1,
 void Instance::midiBytes(std::int64_t frame, const std::uint8_t* bytes, std::uint32_t size) {
     lv2_atom_forge_frame_time(&forge_, frame);
     lv2_atom_forge_atom(&forge_, size, map_.map(LV2_MIDI__MidiEvent));
-    lv2_atom_forge_write(&forge_, bytes, size);
+    if (size > 0) lv2_atom_forge_write(&forge_, bytes, size);  // the forge copies with memcpy
 }
 
 void Instance::position(std::int64_t frame, const Position& p) {
