@@ -58,14 +58,16 @@ void PrintTo(const Setting& setting, std::ostream* out) { *out << setting.file; 
 
 // How the host calls: the block sizes, repeated until the render is done, and the entry.
 struct Pattern {
-    const char* name;
+    const char* name;  // as the reference files name it
+    const char* description;
     std::vector<int> blocks;
     Entry entry;
 };
 
 const Pattern kPatterns[] = {
-    {"512", {512}, Entry::replacing},
-    {"odd", {1, 37, 500, 2047, 220, 4096, 13, 999, 221, 3}, Entry::accumulating},
+    {"512", "processReplacing in 512-frame blocks", {512}, Entry::replacing},
+    {"odd", "process in irregular blocks", {1, 37, 500, 2047, 220, 4096, 13, 999, 221, 3},
+     Entry::accumulating},
 };
 
 // Left: a low chord with a drum-like noise burst on every beat; right: other tones, the
@@ -209,8 +211,7 @@ std::string differences(const std::vector<BlockHash>& rendered,
                 if (changed++ == 0) first = r.block;
             }
             if (changed == 0) continue;
-            out << "\n  " << (pattern.entry == Entry::replacing ? "processReplacing" : "process")
-                << " in blocks of " << pattern.name << ", " << (c == 0 ? "left" : "right")
+            out << "\n  " << pattern.description << ", " << (c == 0 ? "left" : "right")
                 << " channel: " << changed << " of " << blocks << " blocks differ, the first at frames "
                 << first * kHashBlock << " to " << std::min((first + 1) * kHashBlock, kFrames) - 1;
         }
@@ -244,8 +245,9 @@ TEST_P(Golden, RenderMatchesItsReference) {
     ASSERT_FALSE(reference.empty()) << "no reference in " << path
                                     << "; KRAVNIK_GOLDEN_UPDATE=1 writes it";
     const std::string changes = differences(rendered, reference);
-    EXPECT_TRUE(changes.empty()) << setting.file << " (\"" << setting.programName
-                                 << "\") no longer renders its reference:" << changes;
+    EXPECT_TRUE(changes.empty()) << setting.file << " (program \"" << setting.programName << "\""
+                                 << (setting.parameters.empty() ? "" : ", parameters changed")
+                                 << ") no longer renders its reference:" << changes;
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, Golden, testing::ValuesIn(kSettings),
