@@ -2,11 +2,13 @@
 # The built bundle as a user's system sees it: lv2_validate finds no error in its Turtle (its
 # exit code alone says little, so its summary line is read), the DSP binary needs no window
 # system or GUI library, and each binary exports only its LV2 entry.
-#   check-bundle.sh BUNDLE static|shared
+#   check-bundle.sh BUNDLE static|shared BUILD_DIR
 # static: the C++ runtime is linked in (release); shared: a sanitized build keeps the runtimes.
+# The lv2 install component of BUILD_DIR installs exactly the bundle's files.
 set -euo pipefail
 bundle=$1
 runtime=$2
+build=$3
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
@@ -34,6 +36,16 @@ done
 exports() { objdump -T "$1" | awk '$2 == "g" && $4 != "*UND*" { print $NF }' | sort | tr '\n' ' '; }
 [ "$(exports "$bundle/kravnik-ii.so")" = "lv2_descriptor " ] || fail "the DSP binary exports $(exports "$bundle/kravnik-ii.so")"
 [ "$(exports "$bundle/kravnik-ii-ui.so")" = "lv2ui_descriptor " ] || fail "the UI binary exports $(exports "$bundle/kravnik-ii-ui.so")"
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --component lv2 --prefix "$prefix" >/dev/null
+installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
+expected="./KravnikII.lv2/kravnik-ii-ui.so ./KravnikII.lv2/kravnik-ii.so ./KravnikII.lv2/kravnik-ii.ttl ./KravnikII.lv2/manifest.ttl ./KravnikII.lv2/presets.ttl "
+[ "$installed" = "$expected" ] || fail "the lv2 component installs '$installed'"
+for f in manifest.ttl kravnik-ii.ttl presets.ttl; do
+  cmp -s "$bundle/$f" "$prefix/KravnikII.lv2/$f" || fail "the installed $f differs from the built one"
+done
 
 [ "$failed" = 0 ] && echo "bundle: $summary; DSP needs [$dsp_needs]"
 exit "$failed"
