@@ -13,12 +13,16 @@ check=$2
 loop=$3
 uri=https://qorv.example/plugins/kravnik-ii
 work=$(mktemp -d)
-export JACK_DEFAULT_SERVER=kravnik-test-$$
+# A fixed name: the server registry keeps a slot per name it has seen.
+export JACK_DEFAULT_SERVER=kravnik-test-console
 export JACK_NO_AUDIO_RESERVATION=1
 pids=()
+# The host before the server, so each leaves the server's registry clean.
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[$i]}" 2>/dev/null || true
+    wait "${pids[$i]}" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -37,7 +41,7 @@ for s in "${settings[@]}"; do
   check_args+=(--set "$index=$value")
 done
 
-jackd --no-realtime -d dummy -r 44100 -p 1024 >"$work/jackd.log" 2>&1 &
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 1024 >"$work/jackd.log" 2>&1 &
 pids+=($!)
 jack_wait -w -t 10 >/dev/null 2>&1 || { cat "$work/jackd.log"; exit 1; }
 
