@@ -130,6 +130,13 @@ void CrushEffect::getProgramName(char* name) {
     vst::copyText(name, current().name, vst::kVstMaxProgNameLen);
 }
 
+// One flat category: whatever category the host names, `index` is the program number.
+bool CrushEffect::getProgramNameIndexed(vst::VstInt32, vst::VstInt32 index, char* text) {
+    if (index < 0 || index >= kNumPrograms) return false;
+    vst::copyText(text, programs[index].name, vst::kVstMaxProgNameLen);
+    return true;
+}
+
 void CrushEffect::getParameterLabel(vst::VstInt32 index, char* label) {
     vst::copyText(label, isParameterIndex(index) ? paramLabels[index] : "",
                   vst::kVstMaxParamStrLen);

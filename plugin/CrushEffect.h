@@ -29,6 +29,7 @@ public:
     void setProgram(vst::VstInt32 program) override;
     void setProgramName(const char* name) override;
     void getProgramName(char* name) override;
+    bool getProgramNameIndexed(vst::VstInt32 category, vst::VstInt32 index, char* text) override;
     void getParameterLabel(vst::VstInt32 index, char* label) override;
     void getParameterDisplay(vst::VstInt32 index, char* text) override;
     void getParameterName(vst::VstInt32 index, char* text) override;
