@@ -7,10 +7,12 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ParameterTable.h"
+
 class RecordedChanges {
 public:
-    static constexpr int kParameters = 30;
-    static constexpr int kLamps = 5;
+    static constexpr int kParameters = kNumParams;
+    static constexpr int kLamps = kNumTargets;  // one lamp per oscillator
 
     // Any thread. Indices outside the ranges are ignored.
     void recordParameter(int index) {

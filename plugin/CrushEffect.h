@@ -68,7 +68,7 @@ protected:
 
 private:
     void applyToEngine(vst::VstInt32 index, float value);
-    void applyLfoSetting(vst::VstInt32 index, float value);
+    void applyLfoSetting(const ParameterDescriptor& parameter, float value);
 
     // engine::BlockClient
     const vst::VstTimeInfo* hostTimeInfo() override;
