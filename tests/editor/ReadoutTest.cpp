@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-using paneltest::Plugin;
+using moduletest::Plugin;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-using paneltest::Plugin;
+using moduletest::Plugin;
 using testhost::HostEvent;
 using testhost::HostEventKind;
 
@@ -28,14 +28,14 @@ TEST(FilterStrip, ClickRowsToggleTheirKeyAndSendAllFour) {
         Plugin p;
         p.openHeadless();
         for (int i = 1; i <= 4; ++i) p.set(i, 0.0f);
-        p.host.calls().clear();
+        p.host().calls().clear();
         p.click(kStripLeft + 20, kStripTop + c.row, c.buttons);
         std::vector<HostEvent> expected;
         for (int i = 1; i <= 4; ++i) expected.push_back({HostEventKind::automate, i, i == c.toggled ? 1.0f : 0.0f});
         EXPECT_EQ(p.events(), expected) << "row " << c.row;
         // A second click on the same row switches it off again.
         p.click(kStripLeft + 20, kStripTop + c.row, c.buttons);
-        EXPECT_EQ(p.instance->getParameter(c.toggled), 0.0f) << "row " << c.row;
+        EXPECT_EQ(p->getParameter(c.toggled), 0.0f) << "row " << c.row;
     }
 }
 
@@ -78,11 +78,11 @@ TEST(FilterStrip, ButtonsShowWhatTheEngineHasOnAndClicksSendIt) {
         p.openHeadless();
         for (int i = 1; i <= 4; ++i) p.set(i, 0.0f);
         p.set(3, c.value);
-        EXPECT_EQ(p.instance->parameterDisplay(3), c.on ? "On" : "Off");
+        EXPECT_EQ(p->parameterDisplay(3), c.on ? "On" : "Off");
         // The high key shows its own state, the slope key below it the state of the key above.
         EXPECT_TRUE(paneltest::showsBlock(p, kStripLeft, kStripTop + 50, high, 0, (c.on ? 1 : 0) * 37, 44, 25));
         EXPECT_TRUE(paneltest::showsBlock(p, kStripLeft, kStripTop + 75, slope, 0, (c.on ? 2 : 0) * 33, 44, 33));
-        p.host.calls().clear();
+        p.host().calls().clear();
         p.click(kStripLeft + 20, kStripTop + 10, kKravnikLeft);  // low
         const std::vector<HostEvent> expected = {{HostEventKind::automate, 1, 1.0f},
                                                  {HostEventKind::automate, 2, 0.0f},

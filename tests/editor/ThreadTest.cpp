@@ -1,7 +1,7 @@
 // Parameters and lamp states arriving on an audio thread while the UI thread idles, draws and
 // reopens the panel. Run under ThreadSanitizer (label threads): no race may be reported, and
 // the last values sent must be what the panel shows.
-#include "LoadedPanel.h"
+#include "LoadedModule.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using Loaded = paneltest::Plugin;
+using Loaded = moduletest::Plugin;
 
 bool isRate(int index) { return index >= 10 && (index - 10) % 4 == 0; }
 
@@ -53,26 +53,26 @@ void runAudio(testhost::Instance& fx, Phases& phases) {
 
 TEST(EditorThreads, AudioThreadChangesReachThePanelWithoutRaces) {
     Loaded live;
-    live.instance->setSampleRate(44100.0f);
-    live.instance->mainsChanged(true);
-    live.instance->editOpen(nullptr);
+    live->setSampleRate(44100.0f);
+    live->mainsChanged(true);
+    live->editOpen(nullptr);
     Phases phases;
-    std::thread audio(runAudio, std::ref(*live.instance), std::ref(phases));
+    std::thread audio(runAudio, std::ref(*live), std::ref(phases));
     for (int pass = 0; !phases.done.load(); ++pass) {
-        live.instance->editIdle();
+        live->editIdle();
         if (phases.settling.load()) {
             phases.reopeningStopped.store(true);
         } else if (pass % 50 == 49) {
-            live.instance->editOpen(nullptr);  // reopen while audio runs
+            live->editOpen(nullptr);  // reopen while audio runs
         }
     }
     audio.join();
-    live.instance->editIdle();
+    live->editIdle();
 
     Loaded reference;
-    reference.instance->editOpen(nullptr);
-    for (int index = 0; index < 30; ++index) reference.instance->setParameter(index, finalValue(index));
-    reference.instance->editIdle();
+    reference->editOpen(nullptr);
+    for (int index = 0; index < 30; ++index) reference->setParameter(index, finalValue(index));
+    reference->editIdle();
     EXPECT_EQ(live.pixels(), reference.pixels());
 }
 

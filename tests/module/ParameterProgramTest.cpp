@@ -1,6 +1,6 @@
 // Parameters and programs as a host reaches them: the record's setParameter and getParameter,
 // the text requests of the dispatcher and the program requests.
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // replaces the process's own and counts only what the calling thread does around the calls
 // under test. Kept in an executable of its own so that no other test runs under it.
 #include "CallCounter.h"
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 
 #include <gtest/gtest.h>
 

@@ -76,7 +76,7 @@ TEST_P(RealtimeCalls, AudioThreadCallsNeitherAllocateNorLock) {
         ASSERT_EQ(p->editOpen(nullptr), 1);
     }
     // Storage prepared before the watch, the way a host prepares its buffers.
-    Stereo in = testSignal(8192, 1);
+    Stereo in = harshSignal(8192, 1);
     Stereo out(8192);
     std::vector<testhost::MidiMessage> messages;
     for (int i = 0; i < 2000; ++i) {
@@ -105,26 +105,26 @@ TEST_P(RealtimeCalls, AudioThreadCallsNeitherAllocateNorLock) {
          [&] {
              for (const int frames : {1, 31, 64, 512, 4096, 8192, 0}) {
                  time.ppqPos += 0.1;
-                 p->processReplacing(in.ptr, out.ptr, frames);
+                 p->processReplacing(in.ptrs(), out.ptrs(), frames);
              }
          }},
         {"process",
          [&] {
-             for (const int frames : {1, 31, 64, 512, 4096, 8192, 0}) p->process(in.ptr, out.ptr, frames);
+             for (const int frames : {1, 31, 64, 512, 4096, 8192, 0}) p->process(in.ptrs(), out.ptrs(), frames);
          }},
         {"processEvents",
          [&] {
              const std::span<const testhost::MidiMessage> all(messages);
              for (std::size_t at = 0; at < all.size(); at += 300) {
                  p->processEvents(all.subspan(at, std::min<std::size_t>(300, all.size() - at)));
-                 p->processReplacing(in.ptr, out.ptr, 256);
+                 p->processReplacing(in.ptrs(), out.ptrs(), 256);
              }
          }},
         {"setParameter",
          [&] {
              for (int i = 0; i < 3000; ++i) {
                  p->setParameter(i % kNumParams, static_cast<float>(i % 101) / 100.0f);
-                 if (i % 100 == 0) p->processReplacing(in.ptr, out.ptr, 64);
+                 if (i % 100 == 0) p->processReplacing(in.ptrs(), out.ptrs(), 64);
              }
              p->setParameter(-1, 0.5f);
              p->setParameter(30, 0.5f);
@@ -133,7 +133,7 @@ TEST_P(RealtimeCalls, AudioThreadCallsNeitherAllocateNorLock) {
          [&] {
              for (int n = -1; n <= kNumPrograms; ++n) {
                  p->setProgram(n + step);
-                 p->processReplacing(in.ptr, out.ptr, 128);
+                 p->processReplacing(in.ptrs(), out.ptrs(), 128);
              }
          }},
     };

@@ -68,7 +68,7 @@ TEST(Soak, TenMinutesAtTheHarshestSettings) {
     // Each tenth runs every setting once, so the tenths are alike.
     const std::size_t framesPerTenth = kTotalFrames / kTenths;
     const std::size_t blocksPerSetting = framesPerTenth / all.size() / kBlock;
-    Stereo in = testSignal(44100, 31);  // |x| <= 1, noise and full-scale squares
+    Stereo in = harshSignal(44100, 31);  // |x| <= 1, noise and full-scale squares
     Stereo out(kBlock);
     std::vector<std::vector<double>> blockSeconds(kTenths);
     std::size_t frames = 0;
@@ -80,13 +80,13 @@ TEST(Soak, TenMinutesAtTheHarshestSettings) {
             for (std::size_t b = 0; b < blocksPerSetting; ++b) {
                 if (cursor + kBlock > in.frames()) cursor = 0;
                 const auto start = std::chrono::steady_clock::now();
-                p->processReplacing(in.at(cursor), out.ptr, kBlock);
+                p->processReplacing(in.at(cursor), out.ptrs(), kBlock);
                 blockSeconds[tenth].push_back(
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
                 cursor += kBlock;
                 frames += kBlock;
                 for (int i = 0; i < kBlock; ++i) {
-                    const float y = std::max(std::fabs(out.left[i]), std::fabs(out.right[i]));
+                    const float y = std::max(std::fabs(out.ch[0][i]), std::fabs(out.ch[1][i]));
                     if (!(y < kBound)) {
                         FAIL() << "|y| = " << y << " at frame " << frames - kBlock + i << " (low " << s.low << " band "
                                << s.band << " high " << s.high << " 24 dB " << s.steep << " cutoff " << s.cutoff
@@ -101,7 +101,7 @@ TEST(Soak, TenMinutesAtTheHarshestSettings) {
     const std::size_t rest = kTotalFrames > frames ? kTotalFrames - frames : 0;
     for (std::size_t done = 0; done < rest; done += kBlock) {
         if (cursor + kBlock > in.frames()) cursor = 0;
-        p->processReplacing(in.at(cursor), out.ptr, kBlock);
+        p->processReplacing(in.at(cursor), out.ptrs(), kBlock);
         cursor += kBlock;
         ASSERT_EQ(firstNonFinite(out), -1);
         ASSERT_LT(peak(out), kBound);
