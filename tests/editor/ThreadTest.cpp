@@ -15,7 +15,7 @@ namespace {
 
 using Loaded = moduletest::Plugin;
 
-bool isRate(int index) { return index >= 10 && (index - 10) % 4 == 0; }
+bool isRate(int index) { return parameterTable[index].engine == EngineMapping::lfoRate; }
 
 // Rates end synced to 32 bars: with the clock standing near the start no oscillator wraps in
 // the last phase, and every lamp goes dark.
@@ -35,9 +35,9 @@ void runAudio(testhost::Instance& fx, Phases& phases) {
     float* inputs[2] = {in.data(), in.data()};
     float* outputs[2] = {outL.data(), outR.data()};
     // Fast free-running oscillators wrap often: lamps switch on and off all the time.
-    for (int lfo = 0; lfo < 5; ++lfo) fx.setParameter(10 + 4 * lfo, 0.8f);
+    for (int lfo = 0; lfo < moduletest::kNumLfos; ++lfo) fx.setParameter(moduletest::lfoRate(lfo), 0.8f);
     for (int i = 0; i < 3000; ++i) {
-        const int index = i % 30;
+        const int index = i % kNumParams;
         fx.setParameter(index, isRate(index) ? 0.8f : static_cast<float>(i % 97) / 96.0f);
         fx.processReplacing(inputs, outputs, kFrames);
     }
@@ -45,7 +45,7 @@ void runAudio(testhost::Instance& fx, Phases& phases) {
     // change made on this thread in between; the reopening stops before the final values.
     phases.settling.store(true);
     while (!phases.reopeningStopped.load()) std::this_thread::yield();
-    for (int index = 0; index < 30; ++index) fx.setParameter(index, finalValue(index));
+    for (int index = 0; index < kNumParams; ++index) fx.setParameter(index, finalValue(index));
     // Long enough without a wrap for every lamp to go dark again.
     for (int i = 0; i < 44100 / kFrames; ++i) fx.processReplacing(inputs, outputs, kFrames);
     phases.done.store(true);
@@ -71,7 +71,7 @@ TEST(EditorThreads, AudioThreadChangesReachThePanelWithoutRaces) {
 
     Loaded reference;
     reference->editOpen(nullptr);
-    for (int index = 0; index < 30; ++index) reference->setParameter(index, finalValue(index));
+    for (int index = 0; index < kNumParams; ++index) reference->setParameter(index, finalValue(index));
     reference->editIdle();
     EXPECT_EQ(live.pixels(), reference.pixels());
 }
