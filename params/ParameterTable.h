@@ -48,7 +48,7 @@ enum PanelSection : std::int8_t {
 // A knob's place in its target section: the main knob, then its oscillator's four.
 enum SectionSlot : std::int8_t { kMainSlot, kRateSlot, kDepthSlot, kShapeSlot, kOffsetSlot, kNumSlots };
 
-// How a value reads, in the host's text and in the panel's readout (TextForms.h).
+// How a value reads, in the host's text and in the panel's readout (ValueText.h).
 enum class TextKind : std::uint8_t { percent, onOff, slope, frequency, plain, bits, shape, degrees, rate };
 
 // How a value reaches the engine.
