@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Parameters.h"
+#include "ParameterTable.h"
 
 namespace lv2port {
 

@@ -1,4 +1,4 @@
-// Writes the bundle's Turtle files from the parameter set and the factory programs, so the
+// Writes the bundle's Turtle files from the parameter table and the factory programs, so the
 // LV2 description never restates them: manifest.ttl, kravnik-ii.ttl, presets.ttl.
 // Usage: kravnik-lv2-ttl OUTPUT_DIR DSP_BINARY UI_BINARY
 #include <cstdio>
@@ -55,8 +55,8 @@ std::string displayText(int index, float value) {
     return text;
 }
 
-bool isSwitch(int index) { return index >= kLowPass && index <= kFilterType; }
-int lfoRole(int index) { return index >= kFirstLfoParam ? (index - kFirstLfoParam) % 4 : -1; }
+TextKind kindOf(int index) { return parameterTable[static_cast<std::size_t>(index)].text; }
+bool isSwitch(int index) { return kindOf(index) == TextKind::onOff || kindOf(index) == TextKind::slope; }
 
 std::string scalePoint(int index, float value) {
     return "[ rdfs:label " + quoted(displayText(index, value).c_str()) + " ; rdf:value " + decimal(value) + " ]";
@@ -94,14 +94,14 @@ bool parameterPort(std::FILE* out, int index) {
     if (isSwitch(index)) {
         std::fprintf(out, "    lv2:portProperty lv2:toggled ;\n    pprops:rangeSteps 2 ;\n");
         points = scalePoint(index, 0.0f) + " , " + scalePoint(index, 1.0f);
-    } else if (lfoRole(index) == kLfoShape) {
+    } else if (kindOf(index) == TextKind::shape) {
         std::fprintf(out, "    lv2:portProperty lv2:enumeration ;\n    pprops:rangeSteps %d ;\n", kNumShapes);
         for (int k = 0; k < kNumShapes; ++k) {
             const float value = static_cast<float>(k) / static_cast<float>(kNumShapes - 1);
             if (shapeIndex(value) != k) return false;
             points += (k > 0 ? " ,\n        " : "") + scalePoint(index, value);
         }
-    } else if (lfoRole(index) == kLfoRate) {
+    } else if (kindOf(index) == TextKind::rate) {
         for (int k = 0; k < kNumSyncRatios; ++k) {
             if (syncRatioIndex(syncRatioValue(k)) != k) return false;
             points += (k > 0 ? " ,\n        " : "") + scalePoint(index, syncRatioValue(k));

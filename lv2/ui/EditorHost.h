@@ -10,7 +10,7 @@
 #include <lv2/ui/ui.h>
 
 #include "AudioEffectX.h"
-#include "Parameters.h"
+#include "ParameterTable.h"
 
 class CrushEditor;
 

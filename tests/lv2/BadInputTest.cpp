@@ -15,7 +15,7 @@
 #include <lv2/time/time.h>
 
 #include "LilvHost.h"
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 #include "Program.h"
 
 namespace {
@@ -54,7 +54,7 @@ bool sameBits(const Stereo& a, const Stereo& b) {
            std::memcmp(a.ch[1].data(), b.ch[1].data(), kFrames * sizeof(float)) == 0;
 }
 
-std::size_t firstNonFinite(const Stereo& s, std::size_t from) {
+std::size_t firstNonFiniteFrom(const Stereo& s, std::size_t from) {
     for (std::size_t i = from; i < kFrames; ++i) {
         if (!std::isfinite(s.ch[0][i]) || !std::isfinite(s.ch[1][i])) return i;
     }
@@ -78,8 +78,8 @@ TEST_P(HostileValue, on_every_port_is_survived_and_sane_values_bring_finite_outp
         }
     });
     const std::size_t sane = 10 * kBlock + kControlPeriod;
-    EXPECT_GE(firstNonFinite(out, 0), 2 * kBlock) << "non-finite before any hostile value";
-    EXPECT_EQ(firstNonFinite(out, sane), kFrames) << "non-finite one control period after sane values";
+    EXPECT_GE(firstNonFiniteFrom(out, 0), 2 * kBlock) << "non-finite before any hostile value";
+    EXPECT_EQ(firstNonFiniteFrom(out, sane), kFrames) << "non-finite one control period after sane values";
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, HostileValue,
@@ -184,7 +184,7 @@ TEST(BadInput, positions_with_nonsense_numbers_keep_the_output_finite) {
             for (std::uint32_t i = 10; i < 30; i += 4) fx.control(i) = 0.45f;  // synced: the position counts
             if (b % 3 == 1) fx.position(b % 2 == 0 ? 0 : 700, cases[c]);
         });
-        EXPECT_EQ(firstNonFinite(out, 0), kFrames) << "case " << c;
+        EXPECT_EQ(firstNonFiniteFrom(out, 0), kFrames) << "case " << c;
     }
 }
 

@@ -18,7 +18,7 @@
 #include <lv2/units/units.h>
 
 #include "LilvHost.h"
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 
 namespace {
 

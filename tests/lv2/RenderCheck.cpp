@@ -15,7 +15,7 @@
 
 #include "AudioFile.h"
 #include "LilvHost.h"
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 #include "Program.h"
 
 namespace {

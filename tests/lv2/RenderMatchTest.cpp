@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "LilvHost.h"
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 
 namespace {
 
@@ -131,16 +131,6 @@ Stereo renderLv2(lv2test::World& world, const Settings& s, const Stereo& input) 
     return s.inPlace ? buffer : out;
 }
 
-// The first frame where the two differ in any bit, or -1.
-long firstDifference(const Stereo& a, const Stereo& b) {
-    for (std::size_t i = 0; i < kFrames; ++i) {
-        for (int c = 0; c < 2; ++c) {
-            if (std::memcmp(&a.ch[c][i], &b.ch[c][i], sizeof(float)) != 0) return static_cast<long>(i);
-        }
-    }
-    return -1;
-}
-
 class RenderMatch : public ::testing::TestWithParam<std::tuple<int, int, bool, Time>> {
 protected:
     static lv2test::World& world() {
@@ -156,8 +146,8 @@ TEST_P(RenderMatch, equals_the_vst2_module_bit_for_bit) {
     const Stereo expected = renderVst(s, input);
     const Stereo actual = renderLv2(world(), s, input);
     // A render that did nothing would match a module that did nothing; this one changes sound.
-    ASSERT_NE(firstDifference(expected, input), -1) << "the reference left the input as it was";
-    EXPECT_EQ(firstDifference(expected, actual), -1);
+    ASSERT_NE(moduletest::firstDifference(expected, input), -1) << "the reference left the input as it was";
+    EXPECT_EQ(moduletest::firstDifference(expected, actual), -1) << moduletest::describeDifference(expected, actual);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,9 +169,10 @@ TEST_P(MidiMatch, control_changes_equal_the_vst2_module_bit_for_bit) {
     const Stereo input = moduletest::testSignal(kFrames, 11);
     const Stereo expected = renderVst(s, input);
     s.midi = false;
-    ASSERT_NE(firstDifference(expected, renderVst(s, input)), -1) << "the control changes changed nothing";
+    ASSERT_NE(moduletest::firstDifference(expected, renderVst(s, input)), -1) << "the control changes changed nothing";
     s.midi = true;
-    EXPECT_EQ(firstDifference(expected, renderLv2(world(), s, input)), -1);
+    const Stereo actual = renderLv2(world(), s, input);
+    EXPECT_EQ(moduletest::firstDifference(expected, actual), -1) << moduletest::describeDifference(expected, actual);
 }
 
 INSTANTIATE_TEST_SUITE_P(ControlChanges, MidiMatch,

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "LilvHost.h"
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 #include "Program.h"
 
 namespace {

@@ -21,8 +21,7 @@
 #include <lv2/urid/urid.h>
 
 #include "LilvHost.h"
-#include "LoadedPanel.h"
-#include "Program.h"
+#include "LoadedModule.h"
 
 // Last: Xlib's macros (Bool, None) would break the LV2 headers.
 #include <X11/Xlib.h>
@@ -175,17 +174,25 @@ protected:
 // The headless panel of the VST 2 module for the same parameter values.
 class Reference {
 public:
-    void set(int index, float value) { panel_.instance->setParameter(index, value); }
+    void set(int index, float value) { panel_->setParameter(index, value); }
     std::vector<std::uint32_t> pixels() {
         std::vector<std::uint32_t> out(kWidth * kHeight);
-        if (panel_.access->snapshot(panel_.fx(), out.data(), kWidth, kHeight) != 1) return {};
+        if (panel_.access().snapshot(panel_.effect(), out.data(), kWidth, kHeight) != 1) return {};
         for (auto& p : out) p &= 0xFFFFFF;
         return out;
     }
 
 private:
-    paneltest::Plugin panel_;
+    moduletest::Plugin panel_;
 };
+
+// The parameter ports' defaults, as the bundle gives them.
+std::vector<float> portDefaults() {
+    lv2test::World world;
+    std::vector<float> mins(lv2test::kNumPorts), maxs(lv2test::kNumPorts), defaults(lv2test::kNumPorts);
+    lilv_plugin_get_port_ranges_float(world.plugin(), mins.data(), maxs.data(), defaults.data());
+    return defaults;
+}
 
 // Pixels that differ between two renders, as the rectangle around them (empty: none).
 struct Box {
@@ -236,11 +243,10 @@ TEST_F(X11Ui, port_event_for_every_parameter_redraws_as_the_vst2_panel) {
     Reference reference;
     ui.idleFor(100ms);
     ASSERT_EQ(shown(), reference.pixels()) << "the panel at its defaults";
-    const std::vector<std::uint32_t> atDefaults = shown();
+    const std::vector<float> defaults = portDefaults();
     for (std::uint32_t port = 0; port < 30; ++port) {
         const bool isSwitch = port >= 1 && port <= 4;
-        const float value = isSwitch ? (factoryPrograms[0].values[port] >= 0.5f ? 0.0f : 1.0f)
-                                     : (factoryPrograms[0].values[port] > 0.5f ? 0.13f : 0.71f);
+        const float value = isSwitch ? (defaults[port] >= 0.5f ? 0.0f : 1.0f) : (defaults[port] > 0.5f ? 0.13f : 0.71f);
         const std::vector<std::uint32_t> before = shown();
         ui.portEvent(port, value);
         reference.set(static_cast<int>(port), value);
