@@ -355,6 +355,36 @@ TEST_F(X11Ui, a_host_without_touch_still_gets_the_writes) {
     EXPECT_TRUE(ui.resized.empty());
 }
 
+// Two plug-ins' windows open at once in one host: each panel shows its own values.
+TEST_F(X11Ui, two_uis_at_once_each_show_their_own_values) {
+    Window second = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY + kHeight + 20, kWidth,
+                                        kHeight, 0, 0, 0);
+    XMapWindow(display, second);
+    XSync(display, False);
+    {
+        UiHost a(parent);
+        UiHost b(second);
+        ASSERT_NE(a.handle, nullptr);
+        ASSERT_NE(b.handle, nullptr);
+        a.portEvent(7, 0.9f);
+        b.portEvent(7, 0.1f);
+        for (int i = 0; i < 10; ++i) {
+            a.idle();
+            b.idle();
+            std::this_thread::sleep_for(5ms);
+        }
+        Reference reference;
+        reference.set(7, 0.9f);
+        EXPECT_EQ(shown(), reference.pixels());
+        const Window first = parent;
+        parent = second;
+        reference.set(7, 0.1f);
+        EXPECT_EQ(shown(), reference.pixels());
+        parent = first;
+    }
+    XDestroyWindow(display, second);
+}
+
 int openDescriptors() {
     int count = 0;
     if (DIR* dir = opendir("/proc/self/fd")) {
