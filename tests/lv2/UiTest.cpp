@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -383,6 +384,20 @@ TEST_F(X11Ui, two_uis_at_once_each_show_their_own_values) {
         parent = first;
     }
     XDestroyWindow(display, second);
+}
+
+// A host that destroys its window before cleaning the UI up (suil's GTK socket can go first)
+// must survive the cleanup.
+TEST_F(X11Ui, a_parent_destroyed_before_cleanup_is_survived) {
+    auto ui = std::make_unique<UiHost>(parent);
+    ASSERT_NE(ui->handle, nullptr);
+    ui->idleFor(30ms);
+    XDestroyWindow(display, parent);
+    XSync(display, False);
+    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    EXPECT_EQ(ui->idle(), 0);
+    ui.reset();
+    XSync(display, False);
 }
 
 int openDescriptors() {
