@@ -117,6 +117,7 @@ void run(LV2_Handle handle, std::uint32_t frames) {
     effect.setTime(instance.transport.recordAt(instance.frame));
     // The engine takes a signed count; no host sends a block of 2^31 frames.
     const auto count = static_cast<vst::VstInt32>(frames & 0x7FFFFFFFu);
+    // The VST 2 signature takes writable inputs; the engine only reads them.
     float* inputs[2] = {const_cast<float*>(instance.inputs[0]), const_cast<float*>(instance.inputs[1])};
     effect.processReplacing(inputs, instance.outputs, count);
     effect.setTime(nullptr);
