@@ -120,6 +120,14 @@ void Instance::rawSequence(const std::vector<std::uint8_t>& bytes) {
     raw_ = true;
 }
 
+std::vector<std::uint8_t> Instance::sequenceBytes() {
+    if (!raw_) lv2_atom_forge_pop(&forge_, &frame_);
+    raw_ = true;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(sequence_.get());
+    const auto* atom = reinterpret_cast<const LV2_Atom*>(bytes);
+    return {bytes, bytes + sizeof(LV2_Atom) + atom->size};
+}
+
 void Instance::run(const float* inL, const float* inR, float* outL, float* outR, std::uint32_t frames) {
     if (!raw_) lv2_atom_forge_pop(&forge_, &frame_);
     lilv_instance_connect_port(instance_, lv2port::kInputLeft, const_cast<float*>(inL));

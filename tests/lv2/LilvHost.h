@@ -81,6 +81,8 @@ public:
     void position(std::int64_t frame, const Position& p);
     // Replaces the whole sequence (header included) by these bytes.
     void rawSequence(const std::vector<std::uint8_t>& bytes);
+    // The sequence written so far as such bytes; the next run still gets it.
+    std::vector<std::uint8_t> sequenceBytes();
 
     // One run over these buffers (in place when they are the same).
     void run(const float* inL, const float* inR, float* outL, float* outR, std::uint32_t frames);
