@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The built bundle as a user's system sees it: lv2_validate finds no error in its Turtle (its
 # exit code alone says little, so its summary line is read), the DSP binary needs no window
-# system or GUI library, and each binary exports only its LV2 entry.
+# system or GUI library, neither asks for a newer C library than glibc 2.36, and each binary
+# exports only its LV2 entry.
 #   check-bundle.sh BUNDLE static|shared BUILD_DIR
 # static: the C++ runtime is linked in (release); shared: a sanitized build keeps the runtimes.
 # The lv2 install component of BUILD_DIR installs exactly the bundle's files.
@@ -31,6 +32,13 @@ for lib in $dsp_needs; do
     *" $lib "*) ;;
     *) fail "the DSP binary needs $lib" ;;
   esac
+done
+
+# No newer C library than the VST 2 module asks for (Debian 12's).
+for f in kravnik-ii.so kravnik-ii-ui.so; do
+  newest=$(objdump -T "$bundle/$f" | grep -o 'GLIBC_[0-9][0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -n 1)
+  [ -n "$newest" ] || fail "$f: no versioned C library symbols found"
+  [ "$(printf '%s\n2.36\n' "$newest" | sort -V | tail -n 1)" = 2.36 ] || fail "$f asks for GLIBC_$newest"
 done
 
 exports() { objdump -T "$1" | awk '$2 == "g" && $4 != "*UND*" { print $NF }' | sort | tr '\n' ' '; }
