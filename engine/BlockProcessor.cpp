@@ -95,7 +95,7 @@ void runSubBlock(EngineState& s, const Kernels& kernels, const Channels& ch, std
 void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, float** inputs,
                   float** outputs, std::int32_t n) {
     if (n < 0) return;
-    trackPosition(s, client.hostTimeInfo(), n);
+    trackPosition(s, client.hostTransport(), n);
     if (n == 0) return;
 
     FloatModeScope floatMode;
@@ -124,14 +124,14 @@ void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, fl
 
 }  // namespace
 
-void trackPosition(EngineState& s, const vst::VstTimeInfo* hostTime, std::int32_t n) {
-    const vst::VstTimeInfo* time = hostTime;
-    if (time == nullptr) {
-        s.fallbackTimeInfo.sampleRate = s.sampleRateHz.load(std::memory_order_relaxed);
-        time = &s.fallbackTimeInfo;
-    }
-    const double tempo = (time->flags & vst::kVstTempoValid) != 0 ? time->tempo : 120.0;
-    const double hostPosition = (time->flags & vst::kVstPpqPosValid) != 0 ? time->ppqPos : 0.0;
+void trackPosition(EngineState& s, const Transport* hostTransport, std::int32_t n) {
+    // Without a record from the host the own clock runs at 120 beats per minute at the
+    // engine's rate, from position 0 on.
+    Transport fallback;
+    fallback.sampleRate = s.sampleRateHz.load(std::memory_order_relaxed);
+    const Transport* time = hostTransport != nullptr ? hostTransport : &fallback;
+    const double tempo = time->tempoValid ? time->tempo : 120.0;
+    const double hostPosition = time->positionValid ? time->position : 0.0;
     if (hostPosition != s.lastHostPosition) {
         s.lastHostPosition = hostPosition;
         s.position = hostPosition;

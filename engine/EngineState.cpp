@@ -15,10 +15,6 @@ void buildEngine(EngineState& state) {
     state.lastHostPosition = 0.0;
     state.position = 0.0;
     state.positionBars = 0.0;
-    state.fallbackTimeInfo = vst::VstTimeInfo{};
-    state.fallbackTimeInfo.ppqPos = 0.0;
-    state.fallbackTimeInfo.tempo = 120.0;
-    state.fallbackTimeInfo.flags = 0;
     state.sampleRateHz.store(44100, relaxed);
     NearestRoundingScope nearest;
     buildBitTable(state.bitTable);

@@ -15,7 +15,6 @@
 #include "FilterState.h"
 #include "Lfo.h"
 #include "NoiseTable.h"
-#include "VstInterface.h"
 
 namespace engine {
 
@@ -80,7 +79,6 @@ struct EngineState {
     double lastHostPosition = 0.0;
     double position = 0.0;      // quarter notes
     double positionBars = 0.0;  // bars of four quarter notes
-    vst::VstTimeInfo fallbackTimeInfo{};
 };
 
 // Builds the tables and sets the values given once at construction.

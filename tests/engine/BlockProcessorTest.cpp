@@ -133,11 +133,12 @@ TEST_F(BlockFixture, ModulatedSumsAreCappedAtOneAndFlooredAtZero) {
     EXPECT_NEAR(s.dampingTarget, 0.05f, 1e-6f);
 
     // A negative host position gives negative phases; the targets stay in range.
-    vst::VstTimeInfo time{};
-    time.ppqPos = -7.3;
+    engine::Transport time{};
+    time.position = -7.3;
     time.tempo = 120;
     time.sampleRate = 44100;
-    time.flags = vst::kVstPpqPosValid | vst::kVstTempoValid;
+    time.positionValid = true;
+    time.tempoValid = true;
     client.time = &time;
     s.lfo[3].depth.store(1.0f);
     s.lfo[3].shape.store(kShapeSaw);
@@ -150,19 +151,20 @@ TEST_F(BlockFixture, ModulatedSumsAreCappedAtOneAndFlooredAtZero) {
 }
 
 TEST_F(BlockFixture, PositionFollowsAMovingHostAndRunsItsOwnClockOtherwise) {
-    vst::VstTimeInfo time{};
+    engine::Transport time{};
     time.tempo = 120;
     time.sampleRate = 44100;
-    time.flags = vst::kVstPpqPosValid | vst::kVstTempoValid;
+    time.positionValid = true;
+    time.tempoValid = true;
     client.time = &time;
-    time.ppqPos = 8.0;
+    time.position = 8.0;
     process(512);
     EXPECT_EQ(s.position, 8.0);
     process(512);  // standing still
     EXPECT_DOUBLE_EQ(s.position, 8.0 + 512.0 / 44100.0 * 2.0);
     EXPECT_DOUBLE_EQ(s.positionBars, s.position * 0.25);
 
-    time.flags = vst::kVstPpqPosValid;  // tempo missing counts as 120
+    time.tempoValid = false;  // tempo missing counts as 120
     time.tempo = 60;
     const double before = s.position;
     process(441);
@@ -172,8 +174,9 @@ TEST_F(BlockFixture, PositionFollowsAMovingHostAndRunsItsOwnClockOtherwise) {
 // Each call steps the clock by its own block size, rate and tempo; a change of any of them
 // counts from that call on.
 TEST_F(BlockFixture, OwnClockStepsExactlyAsBlockSizeRateAndTempoChange) {
-    vst::VstTimeInfo time{};
-    time.flags = vst::kVstPpqPosValid | vst::kVstTempoValid;
+    engine::Transport time{};
+    time.positionValid = true;
+    time.tempoValid = true;
     client.time = &time;
     struct Step {
         std::int32_t frames;
