@@ -55,32 +55,35 @@ void clearNonFiniteState(EngineState& s) {
 }
 
 void countDownLamps(EngineState& s, BlockClient& client, std::int32_t sampleFrames) {
+    if (s.litLamps == 0) return;
     for (std::int32_t a = 0; a < kNumLfos; ++a) {
         if (s.lampHold[a] == 0) continue;
         s.lampHold[a] -= sampleFrames;
         if (s.lampHold[a] > 0) continue;
         s.lampHold[a] = 0;
+        --s.litLamps;
         client.showLfoLamp(a, 0.0f);
     }
 }
 
+// The call's buffers; a null array counts as every channel of it missing.
 struct Channels {
-    float* in[kNumChannels];
+    const float* in[kNumChannels];
     float* out[kNumChannels];
-};
+    bool stereo;  // both channels present: the stereo kernel serves them
 
-Channels channelsOf(float** inputs, float** outputs) {
-    Channels ch{};
-    for (int c = 0; c < kNumChannels; ++c) {
-        ch.in[c] = inputs != nullptr ? inputs[c] : nullptr;
-        ch.out[c] = outputs != nullptr ? outputs[c] : nullptr;
+    Channels(float** inputs, float** outputs) {
+        for (int c = 0; c < kNumChannels; ++c) {
+            in[c] = inputs != nullptr ? inputs[c] : nullptr;
+            out[c] = outputs != nullptr ? outputs[c] : nullptr;
+        }
+        stereo = in[0] && out[0] && in[1] && out[1];
     }
-    return ch;
-}
+};
 
 void runSubBlock(EngineState& s, const Kernels& kernels, const Channels& ch, std::int32_t done,
                  std::int32_t count) {
-    if (ch.in[0] && ch.out[0] && ch.in[1] && ch.out[1]) {
+    if (ch.stereo) {
         const float* const in[2] = {ch.in[0] + done, ch.in[1] + done};
         float* const out[2] = {ch.out[0] + done, ch.out[1] + done};
         kernels.stereo(s, in, out, count);
@@ -99,17 +102,18 @@ void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, fl
     if (n == 0) return;
 
     FloatModeScope floatMode;
-    const Channels ch = channelsOf(inputs, outputs);
+    const Channels ch(inputs, outputs);
     std::int32_t done = 0;
     std::int32_t left = n;
     while (left > 0) {
         const auto count = static_cast<std::int32_t>(s.samplesToControl);
-        if (count > left) {
+        // One kernel run per sub-block, whether or not an update ends it.
+        const bool updateDue = count <= left;
+        runSubBlock(s, kernel, ch, done, updateDue ? count : left);
+        if (!updateDue) {
             s.samplesToControl = s.samplesToControl - static_cast<float>(left);
-            runSubBlock(s, kernel, ch, done, left);
             break;
         }
-        runSubBlock(s, kernel, ch, done, count);
         done += count;
         left -= count;
         // At least one sample per period, so that no rate can stall the loop.
@@ -128,8 +132,11 @@ void trackPosition(EngineState& s, const Transport* hostTransport, std::int32_t 
     // Without a record from the host the own clock runs at 120 beats per minute at the
     // engine's rate, from position 0 on.
     Transport fallback;
-    fallback.sampleRate = s.sampleRateHz.load(std::memory_order_relaxed);
-    const Transport* time = hostTransport != nullptr ? hostTransport : &fallback;
+    const Transport* time = hostTransport;
+    if (time == nullptr) {
+        fallback.sampleRate = s.sampleRateHz.load(std::memory_order_relaxed);
+        time = &fallback;
+    }
     const double tempo = time->tempoValid ? time->tempo : 120.0;
     const double hostPosition = time->positionValid ? time->position : 0.0;
     if (hostPosition != s.lastHostPosition) {
@@ -148,7 +155,9 @@ void controlUpdate(EngineState& s, BlockClient& client) {
     const std::int32_t sampleRateHz = s.sampleRateHz.load(std::memory_order_relaxed);
     for (std::int32_t a = 0; a < kNumLfos; ++a) {
         if (!advanceLfo(s.lfo[a], s.positionBars, s.noiseTable)) continue;
-        s.lampHold[a] = sampleRateHz / 4;
+        const std::int32_t hold = sampleRateHz / 4;
+        if (s.lampHold[a] == 0 && hold != 0) ++s.litLamps;
+        s.lampHold[a] = hold;
         client.showLfoLamp(a, 1.0f);
     }
     setTargets(s, client, sampleRateHz);

@@ -20,6 +20,7 @@ void buildEngine(EngineState& state) {
     buildBitTable(state.bitTable);
     buildNoiseTable(state.noiseTable);
     for (std::int32_t& hold : state.lampHold) hold = 0;
+    state.litLamps = 0;
     buildFilterOutputTable(state.filterOutputTable);
     // An all-ones NaN as the empty mark: should that very argument come, its sine is this one.
     const float emptyMark = std::bit_cast<float>(~std::uint32_t{0});

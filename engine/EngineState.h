@@ -64,6 +64,7 @@ struct EngineState {
     float smoothStep = 0.0f;
     Lfo lfo[kNumLfos];
     std::int32_t lampHold[kNumLfos] = {};
+    std::int32_t litLamps = 0;  // lamps whose hold is not 0, so a call without any skips them
 
     alignas(16) float filtered[kNumChannels][kKernelChunk];
     alignas(16) float sine[kKernelChunk];

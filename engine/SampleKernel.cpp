@@ -16,38 +16,34 @@
 
 #include "Conversions.h"
 #include "EngineState.h"
+#include "Hold.h"
 #include "Ramp.h"
+#include "UnfilteredChain.h"
+#include "WideQuantiser.h"
 
 namespace engine {
 namespace {
 
 constexpr auto relaxed = std::memory_order_relaxed;
+
+KernelCall beginKernelCall(EngineState& s) {
+    KernelCall call{};
+    call.sampleRateHz = s.sampleRateHz.load(relaxed);
+    if (s.stepsRateHz != call.sampleRateHz) {
+        // The whole part of sampleRateHz x 0.001.
+        s.rateStep = call.sampleRateHz / 1000;
+        s.smoothStep = 1.0f / (8820000.0f / static_cast<float>(call.sampleRateHz));
+        s.stepsRateHz = call.sampleRateHz;
+    }
+    call.rateStep = s.rateStep;
+    call.smoothStep = s.smoothStep;
+    call.bits = s.bitTable[s.bitIndex];
+    call.quantise = s.bitIndex < kBitIndexOff;
+    call.mixTarget = s.mixTarget.load(relaxed);
+    return call;
+}
+
 constexpr float kPi = 3.1415927f;
-// Only a host rate far below the hold rate drives the counter negative, and then only while
-// the rate ramps down; the floor keeps even a pathological rate change clear of overflow.
-constexpr std::int64_t kHoldCounterFloor = -(std::int64_t{1} << 30);
-
-// The sample-and-hold of one channel. The counter runs in 64 bits within a pass, so no
-// per-sample overflow guard is needed; it is floored when stored back.
-struct Hold {
-    std::int64_t counter;
-    float held;
-
-    Hold(const EngineState& s, int c) : counter(s.holdCounter[c]), held(s.heldSample[c]) {}
-    float step(std::int32_t holdRate, std::int32_t sampleRateHz, float x) {
-        counter -= holdRate;
-        if (counter <= 0) {
-            counter += sampleRateHz;
-            held = x + kHoldOffset;
-        }
-        return held;
-    }
-    void store(EngineState& s, int c) const {
-        s.holdCounter[c] = static_cast<std::int32_t>(counter < kHoldCounterFloor ? kHoldCounterFloor : counter);
-        s.heldSample[c] = held;
-    }
-};
-
 // One stage of the state-variable filter; each line uses the value the line before stored.
 struct Stage {
     float low, band, high;
@@ -109,7 +105,12 @@ void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* 
     float damping = s.damping;
     Hold hold(s, c);
     FilterType filter(s.filter, c);
-    for (int k = 0; k < count; ++k) {
+    int k = 0;
+    if constexpr (!kRampsCoefficients<FilterType>) {
+        // Unfiltered, the held values are the pass's output.
+        if (holdRate == holdTarget) k = holdSpanWide(hold, holdRate, sampleRateHz, input, filtered, count);
+    }
+    for (; k < count; ++k) {
         holdRate = rampTowards(holdRate, holdTarget, call.rateStep);
         const float x = hold.step(holdRate, sampleRateHz, input[k]);
         if constexpr (kRampsCoefficients<FilterType>) {
@@ -150,6 +151,13 @@ void decimateFilterStereo(EngineState& s, const KernelCall& call, const float* c
     filter1.store(s.filter, 1);
 }
 
+// Unfiltered, the two channels share nothing but the settled rate.
+template <>
+void decimateFilterStereo<NoFilter>(EngineState& s, const KernelCall& call,
+                                    const float* const input[2], int count) {
+    for (int c = 0; c < kNumChannels; ++c) decimateFilter<NoFilter>(s, call, c, input[c], s.filtered[c], count);
+}
+
 template <typename OneStage, typename TwoStages>
 constexpr FilterSelector selectorOf() {
     return {decimateFilter<OneStage>, decimateFilter<TwoStages>, decimateFilterStereo<OneStage>,
@@ -174,25 +182,12 @@ const FilterSelector& passesOf(const FilterSelector* selector) {
 
 // The quantiser over a span, in place.
 void quantiseSpan(const KernelCall& call, float* values, int count) {
-    const float scale = call.bits.scale;
-    const float inverse = call.bits.inverse;
     int k = 0;
 #if defined(__SSE2__)
-    const __m128 vScale = _mm_set1_ps(scale);
-    const __m128 vInverse = _mm_set1_ps(inverse);
-    const __m128 allWhole = _mm_set1_ps(8388608.0f);
-    const __m128 signBit = _mm_set1_ps(-0.0f);
-    for (; k + 4 <= count; k += 4) {
-        // truncTowardZero, four at a time: the conversion's result is used only where the
-        // magnitude is below 2^23, the rest (whole already, or not finite) passes unchanged.
-        const __m128 v = _mm_mul_ps(_mm_load_ps(values + k), vScale);
-        const __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
-        const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(signBit, v), allWhole);
-        const __m128 y = _mm_or_ps(_mm_and_ps(small, whole), _mm_andnot_ps(small, v));
-        _mm_store_ps(values + k, _mm_mul_ps(y, vInverse));
-    }
+    const WideQuantiser quantise(call.bits);
+    for (; k + 4 <= count; k += 4) _mm_store_ps(values + k, quantise(_mm_load_ps(values + k)));
 #endif
-    for (; k < count; ++k) values[k] = truncTowardZero(values[k] * scale) * inverse;
+    for (; k < count; ++k) values[k] = truncTowardZero(values[k] * call.bits.scale) * call.bits.inverse;
 }
 
 // The mix with no drive and mix on its target: every sample is independent. Each group of four
@@ -308,11 +303,36 @@ MixPass selectMixPass(const EngineState& s, const KernelCall& call) {
                                   (mixRamps ? 1 : 0)];
 }
 
+// The unfiltered chain where it applies and fits; answers whether it ran.
 template <bool Accumulate>
-void runKernel(EngineState& s, int c, const float* input, float* output, int count) {
-    if (count <= 0) return;
-    const KernelCall call = beginKernelCall(s);
-    const FilterSelector& passes = passesOf(s.filterOutput.load(relaxed));
+bool runUnfiltered(EngineState& s, const KernelCall& call, int c, const float* input,
+                   float* output, int count) {
+    if (!unfilteredChainApplies(s, call)) return false;
+    return call.quantise ? runUnfilteredChain<Accumulate, true>(s, call, c, input, output, count)
+                         : runUnfilteredChain<Accumulate, false>(s, call, c, input, output, count);
+}
+
+template <bool Accumulate>
+bool runUnfilteredBoth(EngineState& s, const KernelCall& call, const float* const input[2],
+                       float* const output[2], int count) {
+    return call.quantise ? runUnfilteredStereo<Accumulate, true>(s, call, input, output, count)
+                         : runUnfilteredStereo<Accumulate, false>(s, call, input, output, count);
+}
+
+// Whether count (above 0) floats from `a` and from `b` share no byte: they overlap exactly
+// when b - a lies strictly between -span and span, which one unsigned comparison tells.
+bool separate(const float* a, const float* b, int count) {
+    const std::uintptr_t span = sizeof(float) * static_cast<std::uintptr_t>(count);
+    const std::uintptr_t shifted =
+        reinterpret_cast<std::uintptr_t>(b) - reinterpret_cast<std::uintptr_t>(a) + (span - 1);
+    return shifted > 2 * span - 2;
+}
+
+// One channel through the two passes, a pass buffer at a time.
+template <bool Accumulate>
+void runPasses(EngineState& s, const KernelCall& call, const FilterSelector* selector, int c,
+               const float* input, float* output, int count) {
+    const FilterSelector& passes = passesOf(selector);
     const DecimateFilterPass filterPass =
         s.filter24db.load(relaxed) != 0 ? passes.twoStages : passes.oneStage;
     float* filtered = s.filtered[0];
@@ -324,27 +344,48 @@ void runKernel(EngineState& s, int c, const float* input, float* output, int cou
 }
 
 template <bool Accumulate>
+void runChannel(EngineState& s, const KernelCall& call, const FilterSelector* selector, int c,
+                const float* input, float* output, int count) {
+    if (selector == nullptr && runUnfiltered<Accumulate>(s, call, c, input, output, count)) return;
+    runPasses<Accumulate>(s, call, selector, c, input, output, count);
+}
+
+template <bool Accumulate>
+void runKernel(EngineState& s, int c, const float* input, float* output, int count) {
+    if (count <= 0) return;
+    const KernelCall call = beginKernelCall(s);
+    runChannel<Accumulate>(s, call, s.filterOutput.load(relaxed), c, input, output, count);
+}
+
+template <bool Accumulate>
 void runStereo(EngineState& s, const float* const input[2], float* const output[2], int count) {
     if (count <= 0) return;
+    const KernelCall call = beginKernelCall(s);
     const FilterSelector* selector = s.filterOutput.load(relaxed);
+    if (selector == nullptr && unfilteredChainApplies(s, call)) {
+        if (separate(output[0], input[1], count) && separate(output[1], input[0], count) &&
+            runUnfilteredBoth<Accumulate>(s, call, input, output, count)) {
+            return;
+        }
+        for (int c = 0; c < kNumChannels; ++c) {
+            runChannel<Accumulate>(s, call, selector, c, input[c], output[c], count);
+        }
+        return;
+    }
     const bool twoStages = s.filter24db.load(relaxed) != 0;
     const bool coefficientsSettled =
         selector == nullptr || (s.cutoff == s.cutoffTarget && s.damping == s.dampingTarget);
     // Channel 0's output must not be channel 1's input, which the interleaved pass reads first.
-    const auto out0 = reinterpret_cast<std::uintptr_t>(output[0]);
-    const auto in1 = reinterpret_cast<std::uintptr_t>(input[1]);
-    const std::uintptr_t span = sizeof(float) * static_cast<std::uintptr_t>(count);
-    const bool separate = out0 + span <= in1 || in1 + span <= out0;
-    if (count > kKernelChunk || !separate || s.holdRate != s.holdRateTarget ||
+    if (count > kKernelChunk || !separate(output[0], input[1], count) || s.holdRate != s.holdRateTarget ||
         !coefficientsSettled) {
-        runKernel<Accumulate>(s, 0, input[0], output[0], count);
-        runKernel<Accumulate>(s, 1, input[1], output[1], count);
+        for (int c = 0; c < kNumChannels; ++c) {
+            runChannel<Accumulate>(s, call, selector, c, input[c], output[c], count);
+        }
         return;
     }
     const FilterSelector& passes = passesOf(selector);
     const StereoDecimateFilterPass stereoPass =
         twoStages ? passes.stereoTwoStages : passes.stereoOneStage;
-    const KernelCall call = beginKernelCall(s);
     stereoPass(s, call, input, count);
     for (int c = 0; c < kNumChannels; ++c) {
         selectMixPass<Accumulate>(s, call)(s, call, input[c], output[c], s.filtered[c], count);
@@ -358,22 +399,6 @@ void buildFilterOutputTable(FilterOutputTable& table) {
     for (int i = 1; i < kNumFilterOutputs; ++i) table[i] = &kSelectors[i - 1];
 }
 
-KernelCall beginKernelCall(EngineState& s) {
-    KernelCall call{};
-    call.sampleRateHz = s.sampleRateHz.load(relaxed);
-    if (s.stepsRateHz != call.sampleRateHz) {
-        // The whole part of sampleRateHz x 0.001.
-        s.rateStep = call.sampleRateHz / 1000;
-        s.smoothStep = 1.0f / (8820000.0f / static_cast<float>(call.sampleRateHz));
-        s.stepsRateHz = call.sampleRateHz;
-    }
-    call.rateStep = s.rateStep;
-    call.smoothStep = s.smoothStep;
-    call.bits = s.bitTable[s.bitIndex];
-    call.quantise = s.bitIndex < kBitIndexOff;
-    call.mixTarget = s.mixTarget.load(relaxed);
-    return call;
-}
 
 void processChannel(EngineState& state, int channel, const float* input, float* output,
                     int count) {
