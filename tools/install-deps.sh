@@ -6,7 +6,8 @@ set -euo pipefail
 # The compiler and build tools; readelf and objdump for the module's linkage check; clang and
 # its sanitizer runtimes for the fuzzing build; GoogleTest and Google Benchmark; libsndfile for
 # kravnik-render's audio files and libpng for its snapshots; X11 for the editor and XTest for
-# its real-window test, which runs under xvfb-run (which needs xauth).
+# its real-window test, which runs under xvfb-run (which needs xauth); lilv and swh-lv2's
+# decimator for the benchmark that times the effect against that peer.
 packages=(
   build-essential cmake ninja-build pkg-config binutils
   clang-14 libclang-rt-14-dev
@@ -14,6 +15,7 @@ packages=(
   libsndfile1-dev libpng-dev
   libx11-dev libxtst-dev
   xvfb xauth
+  liblilv-dev swh-lv2
 )
 
 missing=()
