@@ -66,68 +66,36 @@ void countDownLamps(EngineState& s, BlockClient& client, std::int32_t sampleFram
     }
 }
 
-// The call's buffers; a null array counts as every channel of it missing.
-struct Channels {
-    const float* in[kNumChannels];
-    float* out[kNumChannels];
-    bool stereo;  // both channels present: the stereo kernel serves them
+// Both channels present: the stereo kernel serves them. A null array counts as every channel
+// of it missing.
+bool bothChannels(float** inputs, float** outputs) {
+    return inputs != nullptr && outputs != nullptr && inputs[0] != nullptr &&
+           inputs[1] != nullptr && outputs[0] != nullptr && outputs[1] != nullptr;
+}
 
-    Channels(float** inputs, float** outputs) {
-        for (int c = 0; c < kNumChannels; ++c) {
-            in[c] = inputs != nullptr ? inputs[c] : nullptr;
-            out[c] = outputs != nullptr ? outputs[c] : nullptr;
+void runSubBlock(EngineState& s, const Kernels& kernels, bool stereo, float** inputs,
+                 float** outputs, std::int32_t done, std::int32_t count) {
+    if (stereo) {
+        // A call's first sub-block, and most calls at small blocks have one, takes the host's
+        // arrays as they are.
+        if (done == 0) {
+            kernels.stereo(s, inputs, outputs, count);
+            return;
         }
-        stereo = in[0] && out[0] && in[1] && out[1];
-    }
-};
-
-void runSubBlock(EngineState& s, const Kernels& kernels, const Channels& ch, std::int32_t done,
-                 std::int32_t count) {
-    if (ch.stereo) {
-        const float* const in[2] = {ch.in[0] + done, ch.in[1] + done};
-        float* const out[2] = {ch.out[0] + done, ch.out[1] + done};
+        const float* const in[2] = {inputs[0] + done, inputs[1] + done};
+        float* const out[2] = {outputs[0] + done, outputs[1] + done};
         kernels.stereo(s, in, out, count);
         return;
     }
     for (int c = 0; c < kNumChannels; ++c) {
-        if (ch.in[c] == nullptr || ch.out[c] == nullptr) continue;
-        kernels.channel(s, c, ch.in[c] + done, ch.out[c] + done, count);
+        float* in = inputs != nullptr ? inputs[c] : nullptr;
+        float* out = outputs != nullptr ? outputs[c] : nullptr;
+        if (in == nullptr || out == nullptr) continue;
+        kernels.channel(s, c, in + done, out + done, count);
     }
 }
 
-void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, float** inputs,
-                  float** outputs, std::int32_t n) {
-    if (n < 0) return;
-    trackPosition(s, client.hostTransport(), n);
-    if (n == 0) return;
-
-    FloatModeScope floatMode;
-    const Channels ch(inputs, outputs);
-    std::int32_t done = 0;
-    std::int32_t left = n;
-    while (left > 0) {
-        const auto count = static_cast<std::int32_t>(s.samplesToControl);
-        // One kernel run per sub-block, whether or not an update ends it.
-        const bool updateDue = count <= left;
-        runSubBlock(s, kernel, ch, done, updateDue ? count : left);
-        if (!updateDue) {
-            s.samplesToControl = s.samplesToControl - static_cast<float>(left);
-            break;
-        }
-        done += count;
-        left -= count;
-        // At least one sample per period, so that no rate can stall the loop.
-        float period = static_cast<float>(s.sampleRateHz.load(std::memory_order_relaxed)) *
-                       kControlPeriodSeconds;
-        period = period < 1.0f ? 1.0f : period;
-        s.samplesToControl = s.samplesToControl - static_cast<float>(count) + period;
-        controlUpdate(s, client);
-    }
-    countDownLamps(s, client, n);
-}
-
-}  // namespace
-
+// Position tracking of one call.
 void trackPosition(EngineState& s, const Transport* hostTransport, std::int32_t n) {
     // Without a record from the host the own clock runs at 120 beats per minute at the
     // engine's rate, from position 0 on.
@@ -149,6 +117,40 @@ void trackPosition(EngineState& s, const Transport* hostTransport, std::int32_t 
     }
     s.positionBars = s.position * 0.25;
 }
+
+void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, float** inputs,
+                  float** outputs, std::int32_t n) {
+    if (n < 0) return;
+    trackPosition(s, client.hostTransport(), n);
+    if (n == 0) return;
+
+    FloatModeScope floatMode;
+    const bool stereo = bothChannels(inputs, outputs);
+    std::int32_t done = 0;
+    std::int32_t left = n;
+    while (left > 0) {
+        const auto count = static_cast<std::int32_t>(s.samplesToControl);
+        // One kernel run per sub-block, whether or not an update ends it.
+        const bool updateDue = count <= left;
+        runSubBlock(s, kernel, stereo, inputs, outputs, done, updateDue ? count : left);
+        if (!updateDue) {
+            s.samplesToControl = s.samplesToControl - static_cast<float>(left);
+            break;
+        }
+        done += count;
+        left -= count;
+        // At least one sample per period, so that no rate can stall the loop.
+        float period = static_cast<float>(s.sampleRateHz.load(std::memory_order_relaxed)) *
+                       kControlPeriodSeconds;
+        period = period < 1.0f ? 1.0f : period;
+        s.samplesToControl = s.samplesToControl - static_cast<float>(count) + period;
+        controlUpdate(s, client);
+    }
+    countDownLamps(s, client, n);
+}
+
+}  // namespace
+
 
 void controlUpdate(EngineState& s, BlockClient& client) {
     client.drainEvents();

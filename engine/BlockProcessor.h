@@ -34,9 +34,7 @@ void process(EngineState& state, BlockClient& client, float** inputs, float** ou
 void processReplacing(EngineState& state, BlockClient& client, float** inputs,
                       float** outputs, std::int32_t sampleFrames);
 
-// Exposed for tests: position tracking of one call, and the control-rate update.
-void trackPosition(EngineState& state, const Transport* hostTransport,
-                   std::int32_t sampleFrames);
+// Exposed for tests: the control-rate update.
 void controlUpdate(EngineState& state, BlockClient& client);
 
 }  // namespace engine

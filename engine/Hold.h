@@ -39,6 +39,14 @@ struct Hold {
     }
 };
 
+// Whether the hold can run four samples at a time (see WideHold) from this counter at this
+// settled rate.
+inline bool wideHoldFits(std::int64_t counter, std::int32_t rate, std::int32_t sampleRateHz) {
+    const std::int64_t fourSteps = 4 * std::int64_t{rate};
+    return rate >= 0 && fourSteps <= sampleRateHz && counter > fourSteps - sampleRateHz &&
+           counter <= INT32_MAX;
+}
+
 #if defined(__SSE2__)
 // The steps of a settled hold rate four samples at a time, shared by the channels.
 struct WideRate {
@@ -60,13 +68,7 @@ struct WideRate {
 // on the signal, so none is mispredicted.
 class WideHold {
 public:
-    static bool fits(const Hold& hold, std::int32_t rate, std::int32_t sampleRateHz) {
-        const std::int64_t fourSteps = 4 * std::int64_t{rate};
-        return rate >= 0 && fourSteps <= sampleRateHz && hold.counter > fourSteps - sampleRateHz &&
-               hold.counter <= INT32_MAX;
-    }
-
-    // Only where fits() holds; every counter of the span then lies within 32 bits.
+    // Only where wideHoldFits() holds; every counter of the span then lies within 32 bits.
     explicit WideHold(const Hold& hold)
         : counter(static_cast<std::int32_t>(hold.counter)), last(_mm_set1_ps(hold.held)) {}
 
@@ -105,7 +107,7 @@ private:
 inline int holdSpanWide(Hold& hold, std::int32_t rate, std::int32_t sampleRateHz,
                         const float* input, float* held, int count) {
 #if defined(__SSE2__)
-    if (!WideHold::fits(hold, rate, sampleRateHz)) return 0;
+    if (!wideHoldFits(hold.counter, rate, sampleRateHz)) return 0;
     const WideRate steps(rate, sampleRateHz);
     WideHold wide(hold);
     int k = 0;

@@ -305,27 +305,11 @@ MixPass selectMixPass(const EngineState& s, const KernelCall& call) {
 
 // The unfiltered chain where it applies and fits; answers whether it ran.
 template <bool Accumulate>
-bool runUnfiltered(EngineState& s, const KernelCall& call, int c, const float* input,
-                   float* output, int count) {
-    if (!unfilteredChainApplies(s, call)) return false;
-    return call.quantise ? runUnfilteredChain<Accumulate, true>(s, call, c, input, output, count)
-                         : runUnfilteredChain<Accumulate, false>(s, call, c, input, output, count);
-}
-
-template <bool Accumulate>
-bool runUnfilteredBoth(EngineState& s, const KernelCall& call, const float* const input[2],
-                       float* const output[2], int count) {
-    return call.quantise ? runUnfilteredStereo<Accumulate, true>(s, call, input, output, count)
-                         : runUnfilteredStereo<Accumulate, false>(s, call, input, output, count);
-}
-
-// Whether count (above 0) floats from `a` and from `b` share no byte: they overlap exactly
-// when b - a lies strictly between -span and span, which one unsigned comparison tells.
-bool separate(const float* a, const float* b, int count) {
-    const std::uintptr_t span = sizeof(float) * static_cast<std::uintptr_t>(count);
-    const std::uintptr_t shifted =
-        reinterpret_cast<std::uintptr_t>(b) - reinterpret_cast<std::uintptr_t>(a) + (span - 1);
-    return shifted > 2 * span - 2;
+bool runUnfiltered(EngineState& s, int c, const float* input, float* output, int count) {
+    if (!unfilteredChainApplies(s)) return false;
+    const unfiltered::Span span(s);
+    return span.quantise ? runUnfilteredChain<Accumulate, true>(s, span, c, input, output, count)
+                         : runUnfilteredChain<Accumulate, false>(s, span, c, input, output, count);
 }
 
 // One channel through the two passes, a pass buffer at a time.
@@ -346,7 +330,7 @@ void runPasses(EngineState& s, const KernelCall& call, const FilterSelector* sel
 template <bool Accumulate>
 void runChannel(EngineState& s, const KernelCall& call, const FilterSelector* selector, int c,
                 const float* input, float* output, int count) {
-    if (selector == nullptr && runUnfiltered<Accumulate>(s, call, c, input, output, count)) return;
+    if (selector == nullptr && runUnfiltered<Accumulate>(s, c, input, output, count)) return;
     runPasses<Accumulate>(s, call, selector, c, input, output, count);
 }
 
@@ -357,21 +341,13 @@ void runKernel(EngineState& s, int c, const float* input, float* output, int cou
     runChannel<Accumulate>(s, call, s.filterOutput.load(relaxed), c, input, output, count);
 }
 
+// Every stereo span the unfiltered chain does not take. Out of line, so that the stereo entry
+// saves no register before it has decided.
 template <bool Accumulate>
-void runStereo(EngineState& s, const float* const input[2], float* const output[2], int count) {
-    if (count <= 0) return;
+[[gnu::noinline]] void runStereoPasses(EngineState& s, const float* const input[2], float* const output[2],
+                     int count) {
     const KernelCall call = beginKernelCall(s);
     const FilterSelector* selector = s.filterOutput.load(relaxed);
-    if (selector == nullptr && unfilteredChainApplies(s, call)) {
-        if (separate(output[0], input[1], count) && separate(output[1], input[0], count) &&
-            runUnfilteredBoth<Accumulate>(s, call, input, output, count)) {
-            return;
-        }
-        for (int c = 0; c < kNumChannels; ++c) {
-            runChannel<Accumulate>(s, call, selector, c, input[c], output[c], count);
-        }
-        return;
-    }
     const bool twoStages = s.filter24db.load(relaxed) != 0;
     const bool coefficientsSettled =
         selector == nullptr || (s.cutoff == s.cutoffTarget && s.damping == s.dampingTarget);
@@ -390,6 +366,24 @@ void runStereo(EngineState& s, const float* const input[2], float* const output[
     for (int c = 0; c < kNumChannels; ++c) {
         selectMixPass<Accumulate>(s, call)(s, call, input[c], output[c], s.filtered[c], count);
     }
+}
+
+// The unfiltered chain is tried first, reading no more than it needs: at small host blocks
+// the checks before a span are much of a call's work.
+template <bool Accumulate>
+void runStereo(EngineState& s, const float* const input[2], float* const output[2], int count) {
+    if (count <= 0) return;
+#if defined(__SSE2__)
+    if (unfilteredStereoTakes(s, input, output, count)) {
+        if (s.bitIndex < kBitIndexOff) {
+            runUnfilteredStereo<Accumulate, true>(s, input, output, count);
+        } else {
+            runUnfilteredStereo<Accumulate, false>(s, input, output, count);
+        }
+        return;
+    }
+#endif
+    runStereoPasses<Accumulate>(s, input, output, count);
 }
 
 }  // namespace

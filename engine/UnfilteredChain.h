@@ -4,18 +4,22 @@
 // the one-pass chain computes it, so the output is the same bit for bit.
 #pragma once
 
+#include <cstdint>
+
 #include "Conversions.h"
 #include "EngineState.h"
 #include "Hold.h"
-#include "SampleKernel.h"
 #include "WideQuantiser.h"
 
 namespace engine {
 
-// Whether the kernel's state lets this chain run: nothing it leaves out would move.
-inline bool unfilteredChainApplies(const EngineState& s, const KernelCall& call) {
-    return s.holdRate == s.holdRateTarget && s.drive == 0.0f && s.driveTarget == 0.0f &&
-           s.mix == call.mixTarget;
+// Whether count (above 0) floats from `a` and from `b` share no byte: they overlap exactly
+// when b - a lies strictly between -span and span, which one unsigned comparison tells.
+inline bool separate(const float* a, const float* b, int count) {
+    const std::uintptr_t span = sizeof(float) * static_cast<std::uintptr_t>(count);
+    const std::uintptr_t shifted =
+        reinterpret_cast<std::uintptr_t>(b) - reinterpret_cast<std::uintptr_t>(a) + (span - 1);
+    return shifted > 2 * span - 2;
 }
 
 namespace unfiltered {
@@ -28,10 +32,18 @@ struct Span {
     float wet;
     float dry;
 
-    Span(const EngineState& s, const KernelCall& call)
-        : rate(s.holdRate), sampleRateHz(call.sampleRateHz), bits(call.bits), wet(s.mix), dry(1.0f - s.mix) {}
+    bool quantise;
 
-    bool fits(const Hold& hold) const { return WideHold::fits(hold, rate, sampleRateHz); }
+    // Reads the state once; the span runs only where unfilteredChainApplies() holds.
+    explicit Span(const EngineState& s)
+        : rate(s.holdRate),
+          sampleRateHz(s.sampleRateHz.load(std::memory_order_relaxed)),
+          bits(s.bitTable[s.bitIndex]),
+          wet(s.mix),
+          dry(1.0f - s.mix),
+          quantise(s.bitIndex < kBitIndexOff) {}
+
+    bool fits(const Hold& hold) const { return wideHoldFits(hold.counter, rate, sampleRateHz); }
 };
 
 // Samples from..count of one channel, one at a time.
@@ -68,12 +80,18 @@ struct WideMix {
 
 }  // namespace unfiltered
 
+// Whether the state lets this chain run: the filter off and nothing it leaves out moving.
+inline bool unfilteredChainApplies(const EngineState& s) {
+    constexpr auto relaxed = std::memory_order_relaxed;
+    return s.filterOutput.load(relaxed) == nullptr && s.holdRate == s.holdRateTarget &&
+           s.drive == 0.0f && s.driveTarget == 0.0f && s.mix == s.mixTarget.load(relaxed);
+}
+
 // Channel c over the span where the wide hold fits (see WideHold); answers whether it ran.
 template <bool Accumulate, bool Quantise>
-bool runUnfilteredChain(EngineState& s, const KernelCall& call, int c, const float* input,
+bool runUnfilteredChain(EngineState& s, const unfiltered::Span& span, int c, const float* input,
                         float* output, int count) {
 #if defined(__SSE2__)
-    const unfiltered::Span span(s, call);
     Hold hold(s, c);
     if (!span.fits(hold)) return false;
     const WideRate steps(span.rate, span.sampleRateHz);
@@ -86,21 +104,50 @@ bool runUnfilteredChain(EngineState& s, const KernelCall& call, int c, const flo
     hold.store(s, c);
     return true;
 #else
-    (void)s, (void)call, (void)c, (void)input, (void)output, (void)count;
+    (void)s, (void)span, (void)c, (void)input, (void)output, (void)count;
     return false;
 #endif
 }
 
-// Both channels, a group of each in turn, so one setup serves both and their chains overlap.
-// The caller makes sure neither channel's output is the other's input, which keeps this the
-// same as channel 0's whole span followed by channel 1's.
-template <bool Accumulate, bool Quantise>
-bool runUnfilteredStereo(EngineState& s, const KernelCall& call, const float* const input[2],
-                         float* const output[2], int count) {
+// Whether both channels can run together here: the chain applies, the wide hold fits each
+// channel, and neither channel's output is the other's input, so that their groups can
+// interleave and still give channel 0's whole span followed by channel 1's. It calls nothing,
+// so the stereo entry decides before it saves a register.
+inline bool unfilteredStereoTakes(const EngineState& s, const float* const input[2],
+                                  float* const output[2], int count) {
 #if defined(__SSE2__)
-    const unfiltered::Span span(s, call);
+    const std::int32_t sampleRateHz = s.sampleRateHz.load(std::memory_order_relaxed);
+    return unfilteredChainApplies(s) && separate(output[0], input[1], count) &&
+           separate(output[1], input[0], count) &&
+           wideHoldFits(s.holdCounter[0], s.holdRate, sampleRateHz) &&
+           wideHoldFits(s.holdCounter[1], s.holdRate, sampleRateHz);
+#else
+    (void)s, (void)input, (void)output, (void)count;
+    return false;
+#endif
+}
+
+#if defined(__SSE2__)
+// The last samples of both channels, one at a time, after their groups. Out of line and from
+// the state, so that the groups' loop keeps nothing for it.
+template <bool Accumulate, bool Quantise>
+[[gnu::noinline]] void runUnfilteredTails(EngineState& s, const float* const input[2],
+                                          float* const output[2], int from, int count) {
+    const unfiltered::Span span(s);
+    for (int c = 0; c < kNumChannels; ++c) {
+        Hold hold(s, c);
+        unfiltered::runTail<Accumulate, Quantise>(span, hold, input[c], output[c], from, count);
+        hold.store(s, c);
+    }
+}
+
+// Both channels, a group of each in turn, so one setup serves both and their chains overlap;
+// only where unfilteredStereoTakes().
+template <bool Accumulate, bool Quantise>
+void runUnfilteredStereo(EngineState& s, const float* const input[2], float* const output[2],
+                         int count) {
+    const unfiltered::Span span(s);
     Hold hold0(s, 0), hold1(s, 1);
-    if (!span.fits(hold0) || !span.fits(hold1)) return false;
     const WideRate steps(span.rate, span.sampleRateHz);
     const unfiltered::WideMix<Accumulate, Quantise> mix(span);
     WideHold wide0(hold0), wide1(hold1);
@@ -115,17 +162,10 @@ bool runUnfilteredStereo(EngineState& s, const KernelCall& call, const float* co
     }
     wide0.store(hold0);
     wide1.store(hold1);
-    if (k < count) {
-        unfiltered::runTail<Accumulate, Quantise>(span, hold0, in0, out0, k, count);
-        unfiltered::runTail<Accumulate, Quantise>(span, hold1, in1, out1, k, count);
-    }
     hold0.store(s, 0);
     hold1.store(s, 1);
-    return true;
-#else
-    (void)s, (void)call, (void)input, (void)output, (void)count;
-    return false;
-#endif
+    if (k < count) runUnfilteredTails<Accumulate, Quantise>(s, input, output, k, count);
 }
+#endif
 
 }  // namespace engine
