@@ -96,6 +96,15 @@ public:
         hold.held = _mm_cvtss_f32(last);
     }
 
+    // Straight from and to channel c's fields: a counter the wide hold has run stays above
+    // 4 x rate - sampleRate, far above the stored counter's floor.
+    WideHold(const EngineState& s, int c)
+        : counter(s.holdCounter[c]), last(_mm_set1_ps(s.heldSample[c])) {}
+    void store(EngineState& s, int c) const {
+        s.holdCounter[c] = counter;
+        s.heldSample[c] = _mm_cvtss_f32(last);
+    }
+
 private:
     std::int32_t counter;
     __m128 last;  // the held value, in every lane

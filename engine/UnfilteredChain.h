@@ -147,10 +147,9 @@ template <bool Accumulate, bool Quantise>
 void runUnfilteredStereo(EngineState& s, const float* const input[2], float* const output[2],
                          int count) {
     const unfiltered::Span span(s);
-    Hold hold0(s, 0), hold1(s, 1);
     const WideRate steps(span.rate, span.sampleRateHz);
     const unfiltered::WideMix<Accumulate, Quantise> mix(span);
-    WideHold wide0(hold0), wide1(hold1);
+    WideHold wide0(s, 0), wide1(s, 1);
     const float* in0 = input[0];
     const float* in1 = input[1];
     float* out0 = output[0];
@@ -160,10 +159,8 @@ void runUnfilteredStereo(EngineState& s, const float* const input[2], float* con
         mix(wide0.next(steps, in0 + k), in0 + k, out0 + k);
         mix(wide1.next(steps, in1 + k), in1 + k, out1 + k);
     }
-    wide0.store(hold0);
-    wide1.store(hold1);
-    hold0.store(s, 0);
-    hold1.store(s, 1);
+    wide0.store(s, 0);
+    wide1.store(s, 1);
     if (k < count) runUnfilteredTails<Accumulate, Quantise>(s, input, output, k, count);
 }
 #endif

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -283,4 +284,46 @@ TEST_F(BlockFixture, LampLightsOnAWrapAndGoesOffAfterAQuarterSecond) {
     EXPECT_EQ(client.lamps.front(), std::make_pair(1, 0.0f));
     EXPECT_EQ(callsUntilOff, 21);  // 22 calls counted from the one that lit it
     EXPECT_EQ(s.lampHold[1], 0);
+}
+
+// Lamps lit at different times, and lit again while still lit, each go off after the call in
+// which its own quarter second runs out: a model that counts each lamp's hold from the lamp
+// calls alone predicts every switch-off, and at the end every lamp is dark.
+TEST_F(BlockFixture, EachLampGoesOffWhenItsOwnHoldRunsOut) {
+    // One relit on every other update, the others dark between their wraps.
+    const float steps[kNumLfos] = {-0.017f, -0.013f, -0.5f, -0.0071f, -0.009f};
+    for (int a = 0; a < kNumLfos; ++a) s.lfo[a].rate.store(steps[a]);
+    constexpr int kFrames = 64;
+    const int holdFrames = s.sampleRateHz / 4;
+    int hold[kNumLfos] = {};
+    int offs = 0;
+    for (int call = 0; call < 3500; ++call) {
+        if (call == 3000) {
+            // Stop them all: a synced cycle of 32 bars on a standing clock does not wrap again.
+            for (Lfo& lfo : s.lfo) {
+                lfo.rate.store(32.0f);
+                lfo.phase = 0.0f;
+            }
+        }
+        client.lamps.clear();
+        process(kFrames);
+        bool expectOff[kNumLfos] = {};
+        for (const auto& [lfo, value] : client.lamps) {
+            if (value == 1.0f) hold[lfo] = holdFrames;
+        }
+        for (int a = 0; a < kNumLfos; ++a) {
+            if (hold[a] == 0) continue;
+            hold[a] -= kFrames;
+            if (hold[a] > 0) continue;
+            hold[a] = 0;
+            expectOff[a] = true;
+        }
+        for (int a = 0; a < kNumLfos; ++a) {
+            const bool off = std::count(client.lamps.begin(), client.lamps.end(), std::make_pair(a, 0.0f)) == 1;
+            ASSERT_EQ(off, expectOff[a]) << "lamp " << a << " call " << call;
+            offs += off ? 1 : 0;
+        }
+    }
+    EXPECT_GT(offs, 20);  // the lamps did light and go dark many times
+    for (int a = 0; a < kNumLfos; ++a) EXPECT_EQ(s.lampHold[a], 0) << a;
 }
