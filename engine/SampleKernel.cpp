@@ -307,7 +307,7 @@ MixPass selectMixPass(const EngineState& s, const KernelCall& call) {
 template <bool Accumulate>
 bool runUnfiltered(EngineState& s, int c, const float* input, float* output, int count) {
     if (!unfilteredChainApplies(s)) return false;
-    const unfiltered::Span span(s);
+    const unfiltered::Span span(s, s.sampleRateHz.load(relaxed));
     return span.quantise ? runUnfilteredChain<Accumulate, true>(s, span, c, input, output, count)
                          : runUnfilteredChain<Accumulate, false>(s, span, c, input, output, count);
 }
@@ -374,11 +374,12 @@ template <bool Accumulate>
 void runStereo(EngineState& s, const float* const input[2], float* const output[2], int count) {
     if (count <= 0) return;
 #if defined(__SSE2__)
-    if (unfilteredStereoTakes(s, input, output, count)) {
+    const std::int32_t sampleRateHz = s.sampleRateHz.load(relaxed);
+    if (unfilteredStereoTakes(s, sampleRateHz, input, output, count)) {
         if (s.bitIndex < kBitIndexOff) {
-            runUnfilteredStereo<Accumulate, true>(s, input, output, count);
+            runUnfilteredStereo<Accumulate, true>(s, sampleRateHz, input, output, count);
         } else {
-            runUnfilteredStereo<Accumulate, false>(s, input, output, count);
+            runUnfilteredStereo<Accumulate, false>(s, sampleRateHz, input, output, count);
         }
         return;
     }

@@ -34,10 +34,11 @@ struct Span {
 
     bool quantise;
 
-    // Reads the state once; the span runs only where unfilteredChainApplies() holds.
-    explicit Span(const EngineState& s)
+    // Reads the state once; the span runs only where unfilteredChainApplies() holds, at the
+    // sample rate its checks were made for.
+    Span(const EngineState& s, std::int32_t sampleRateHz)
         : rate(s.holdRate),
-          sampleRateHz(s.sampleRateHz.load(std::memory_order_relaxed)),
+          sampleRateHz(sampleRateHz),
           bits(s.bitTable[s.bitIndex]),
           wet(s.mix),
           dry(1.0f - s.mix),
@@ -109,20 +110,20 @@ bool runUnfilteredChain(EngineState& s, const unfiltered::Span& span, int c, con
 #endif
 }
 
-// Whether both channels can run together here: the chain applies, the wide hold fits each
-// channel, and neither channel's output is the other's input, so that their groups can
-// interleave and still give channel 0's whole span followed by channel 1's. It calls nothing,
-// so the stereo entry decides before it saves a register.
-inline bool unfilteredStereoTakes(const EngineState& s, const float* const input[2],
-                                  float* const output[2], int count) {
+// Whether both channels can run together at this sample rate: the chain applies, the wide
+// hold fits each channel, and neither channel's output is the other's input, so that their
+// groups can interleave and still give channel 0's whole span followed by channel 1's. It
+// calls nothing, so the stereo entry decides before it saves a register.
+inline bool unfilteredStereoTakes(const EngineState& s, std::int32_t sampleRateHz,
+                                  const float* const input[2], float* const output[2],
+                                  int count) {
 #if defined(__SSE2__)
-    const std::int32_t sampleRateHz = s.sampleRateHz.load(std::memory_order_relaxed);
     return unfilteredChainApplies(s) && separate(output[0], input[1], count) &&
            separate(output[1], input[0], count) &&
            wideHoldFits(s.holdCounter[0], s.holdRate, sampleRateHz) &&
            wideHoldFits(s.holdCounter[1], s.holdRate, sampleRateHz);
 #else
-    (void)s, (void)input, (void)output, (void)count;
+    (void)s, (void)sampleRateHz, (void)input, (void)output, (void)count;
     return false;
 #endif
 }
@@ -131,9 +132,10 @@ inline bool unfilteredStereoTakes(const EngineState& s, const float* const input
 // The last samples of both channels, one at a time, after their groups. Out of line and from
 // the state, so that the groups' loop keeps nothing for it.
 template <bool Accumulate, bool Quantise>
-[[gnu::noinline]] void runUnfilteredTails(EngineState& s, const float* const input[2],
-                                          float* const output[2], int from, int count) {
-    const unfiltered::Span span(s);
+[[gnu::noinline]] void runUnfilteredTails(EngineState& s, std::int32_t sampleRateHz,
+                                          const float* const input[2], float* const output[2],
+                                          int from, int count) {
+    const unfiltered::Span span(s, sampleRateHz);
     for (int c = 0; c < kNumChannels; ++c) {
         Hold hold(s, c);
         unfiltered::runTail<Accumulate, Quantise>(span, hold, input[c], output[c], from, count);
@@ -142,11 +144,12 @@ template <bool Accumulate, bool Quantise>
 }
 
 // Both channels, a group of each in turn, so one setup serves both and their chains overlap;
-// only where unfilteredStereoTakes().
+// only where unfilteredStereoTakes() at this sample rate. Out of line, so that the stereo
+// entry jumps here with nothing saved.
 template <bool Accumulate, bool Quantise>
-void runUnfilteredStereo(EngineState& s, const float* const input[2], float* const output[2],
-                         int count) {
-    const unfiltered::Span span(s);
+[[gnu::noinline]] void runUnfilteredStereo(EngineState& s, std::int32_t sampleRateHz, const float* const input[2],
+                         float* const output[2], int count) {
+    const unfiltered::Span span(s, sampleRateHz);
     const WideRate steps(span.rate, span.sampleRateHz);
     const unfiltered::WideMix<Accumulate, Quantise> mix(span);
     WideHold wide0(s, 0), wide1(s, 1);
@@ -161,7 +164,7 @@ void runUnfilteredStereo(EngineState& s, const float* const input[2], float* con
     }
     wide0.store(s, 0);
     wide1.store(s, 1);
-    if (k < count) runUnfilteredTails<Accumulate, Quantise>(s, input, output, k, count);
+    if (k < count) runUnfilteredTails<Accumulate, Quantise>(s, sampleRateHz, input, output, k, count);
 }
 #endif
 
