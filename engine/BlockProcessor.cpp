@@ -151,7 +151,6 @@ void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, fl
 
 }  // namespace
 
-
 void controlUpdate(EngineState& s, BlockClient& client) {
     client.drainEvents();
     const std::int32_t sampleRateHz = s.sampleRateHz.load(std::memory_order_relaxed);

@@ -82,7 +82,8 @@ public:
         const auto lanes = static_cast<unsigned>(__builtin_ctz(mask + 1));
         // Without a capture the value read is not used; lane 0 keeps the read in the span.
         const __m128 captured = _mm_set1_ps(input[lanes & 3] + kHoldOffset);
-        const __m128 values = _mm_or_ps(_mm_and_ps(waiting, last), _mm_andnot_ps(waiting, captured));
+        const __m128 values =
+            _mm_or_ps(_mm_and_ps(waiting, last), _mm_andnot_ps(waiting, captured));
         last = _mm_shuffle_ps(values, values, _MM_SHUFFLE(3, 3, 3, 3));
         // The counter stays a scalar: its chain is a few integer steps a group, and the
         // vector work hangs off it without feeding back. A capture adds the rate back once.

@@ -44,6 +44,7 @@ KernelCall beginKernelCall(EngineState& s) {
 }
 
 constexpr float kPi = 3.1415927f;
+
 // One stage of the state-variable filter; each line uses the value the line before stored.
 struct Stage {
     float low, band, high;
@@ -108,7 +109,9 @@ void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* 
     int k = 0;
     if constexpr (!kRampsCoefficients<FilterType>) {
         // Unfiltered, the held values are the pass's output.
-        if (holdRate == holdTarget) k = holdSpanWide(hold, holdRate, sampleRateHz, input, filtered, count);
+        if (holdRate == holdTarget) {
+            k = holdSpanWide(hold, holdRate, sampleRateHz, input, filtered, count);
+        }
     }
     for (; k < count; ++k) {
         holdRate = rampTowards(holdRate, holdTarget, call.rateStep);
@@ -155,7 +158,9 @@ void decimateFilterStereo(EngineState& s, const KernelCall& call, const float* c
 template <>
 void decimateFilterStereo<NoFilter>(EngineState& s, const KernelCall& call,
                                     const float* const input[2], int count) {
-    for (int c = 0; c < kNumChannels; ++c) decimateFilter<NoFilter>(s, call, c, input[c], s.filtered[c], count);
+    for (int c = 0; c < kNumChannels; ++c) {
+        decimateFilter<NoFilter>(s, call, c, input[c], s.filtered[c], count);
+    }
 }
 
 template <typename OneStage, typename TwoStages>
@@ -187,7 +192,8 @@ void quantiseSpan(const KernelCall& call, float* values, int count) {
     const WideQuantiser quantise(call.bits);
     for (; k + 4 <= count; k += 4) _mm_store_ps(values + k, quantise(_mm_load_ps(values + k)));
 #endif
-    for (; k < count; ++k) values[k] = truncTowardZero(values[k] * call.bits.scale) * call.bits.inverse;
+    const BitRow bits = call.bits;
+    for (; k < count; ++k) values[k] = truncTowardZero(values[k] * bits.scale) * bits.inverse;
 }
 
 // The mix with no drive and mix on its target: every sample is independent. Each group of four
@@ -344,16 +350,16 @@ void runKernel(EngineState& s, int c, const float* input, float* output, int cou
 // Every stereo span the unfiltered chain does not take. Out of line, so that the stereo entry
 // saves no register before it has decided.
 template <bool Accumulate>
-[[gnu::noinline]] void runStereoPasses(EngineState& s, const float* const input[2], float* const output[2],
-                     int count) {
+[[gnu::noinline]] void runStereoPasses(EngineState& s, const float* const input[2],
+                                       float* const output[2], int count) {
     const KernelCall call = beginKernelCall(s);
     const FilterSelector* selector = s.filterOutput.load(relaxed);
     const bool twoStages = s.filter24db.load(relaxed) != 0;
     const bool coefficientsSettled =
         selector == nullptr || (s.cutoff == s.cutoffTarget && s.damping == s.dampingTarget);
     // Channel 0's output must not be channel 1's input, which the interleaved pass reads first.
-    if (count > kKernelChunk || !separate(output[0], input[1], count) || s.holdRate != s.holdRateTarget ||
-        !coefficientsSettled) {
+    if (count > kKernelChunk || !separate(output[0], input[1], count) ||
+        s.holdRate != s.holdRateTarget || !coefficientsSettled) {
         for (int c = 0; c < kNumChannels; ++c) {
             runChannel<Accumulate>(s, call, selector, c, input[c], output[c], count);
         }
@@ -393,7 +399,6 @@ void buildFilterOutputTable(FilterOutputTable& table) {
     table[0] = nullptr;
     for (int i = 1; i < kNumFilterOutputs; ++i) table[i] = &kSelectors[i - 1];
 }
-
 
 void processChannel(EngineState& state, int channel, const float* input, float* output,
                     int count) {

@@ -147,8 +147,9 @@ template <bool Accumulate, bool Quantise>
 // only where unfilteredStereoTakes() at this sample rate. Out of line, so that the stereo
 // entry jumps here with nothing saved.
 template <bool Accumulate, bool Quantise>
-[[gnu::noinline]] void runUnfilteredStereo(EngineState& s, std::int32_t sampleRateHz, const float* const input[2],
-                         float* const output[2], int count) {
+[[gnu::noinline]] void runUnfilteredStereo(EngineState& s, std::int32_t sampleRateHz,
+                                           const float* const input[2], float* const output[2],
+                                           int count) {
     const unfiltered::Span span(s, sampleRateHz);
     const WideRate steps(span.rate, span.sampleRateHz);
     const unfiltered::WideMix<Accumulate, Quantise> mix(span);
@@ -164,7 +165,8 @@ template <bool Accumulate, bool Quantise>
     }
     wide0.store(s, 0);
     wide1.store(s, 1);
-    if (k < count) runUnfilteredTails<Accumulate, Quantise>(s, sampleRateHz, input, output, k, count);
+    if (k == count) return;
+    runUnfilteredTails<Accumulate, Quantise>(s, sampleRateHz, input, output, k, count);
 }
 #endif
 

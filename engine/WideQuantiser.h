@@ -19,7 +19,8 @@ public:
         // (whole already, or not finite) passes unchanged.
         const __m128 v = _mm_mul_ps(values, scale);
         const __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
-        const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), v), _mm_set1_ps(8388608.0f));
+        const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+        const __m128 small = _mm_cmplt_ps(magnitude, _mm_set1_ps(8388608.0f));
         const __m128 y = _mm_or_ps(_mm_and_ps(small, whole), _mm_andnot_ps(small, v));
         return _mm_mul_ps(y, inverse);
     }

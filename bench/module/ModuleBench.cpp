@@ -91,8 +91,8 @@ void smallAgainstLargeBlocks(benchmark::State& state, const testhost::Module* mo
         state.SkipWithError("the module gave no effect");
         return;
     }
-    state.SetLabel((setting == kDecimateAndCrush ? std::string("decimate-and-crush") : small.name()) +
-                   (playing ? ", playing" : ", stopped"));
+    const std::string name = setting == kDecimateAndCrush ? "decimate-and-crush" : small.name();
+    state.SetLabel(name + (playing ? ", playing" : ", stopped"));
     NoiseSignal smallSignal(kFramesPerTurn);
     NoiseSignal largeSignal(kFramesPerTurn);
     auto runSmall = [&] { small.render(smallSignal, kSmallBlock); };

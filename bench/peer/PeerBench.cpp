@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const std::unique_ptr<Peer> peer = Peer::load();
     if (peer == nullptr) {
-        std::printf("swh-lv2's decimator (%s) is not installed: nothing to compare with\n", kPeerUri);
+        std::printf("swh-lv2's decimator (%s) is not installed: nothing to compare with\n",
+                    kPeerUri);
         return 0;
     }
     benchmark::RegisterBenchmark("DecimateAndCrushAgainstPeer/512", decimateAndCrushAgainstPeer,

@@ -50,11 +50,21 @@ const WideCase kCases[] = {
 };
 
 // How the kernel is entered; the plain chain always runs channel 0's span, then channel 1's.
-enum class Entry { stereo, stereoAccumulating, perChannel, perChannelAccumulating, inPlace, channel0IntoChannel1 };
-const Entry kEntries[] = {Entry::stereo, Entry::stereoAccumulating, Entry::perChannel,
-                          Entry::perChannelAccumulating, Entry::inPlace, Entry::channel0IntoChannel1};
+enum class Entry {
+    stereo,
+    stereoAccumulating,
+    perChannel,
+    perChannelAccumulating,
+    inPlace,
+    channel0IntoChannel1
+};
+const Entry kEntries[] = {Entry::stereo,     Entry::stereoAccumulating,
+                          Entry::perChannel, Entry::perChannelAccumulating,
+                          Entry::inPlace,    Entry::channel0IntoChannel1};
 
-bool accumulates(Entry e) { return e == Entry::stereoAccumulating || e == Entry::perChannelAccumulating; }
+bool accumulates(Entry e) {
+    return e == Entry::stereoAccumulating || e == Entry::perChannelAccumulating;
+}
 
 std::vector<float> signal(int frames, unsigned seed, bool hostile) {
     std::vector<float> v(frames);
@@ -62,7 +72,8 @@ std::vector<float> signal(int frames, unsigned seed, bool hostile) {
         seed = seed * 1664525u + 1013904223u;
         v[k] = 1.2f * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
         if (!hostile) continue;
-        const float special[] = {std::numeric_limits<float>::infinity(), -3e38f, std::nanf(""), 9e6f, -0.0f};
+        const float special[] = {std::numeric_limits<float>::infinity(), -3e38f, std::nanf(""),
+                                 9e6f, -0.0f};
         if (k % 7 == 3) v[k] = special[(k / 7) % 5];
     }
     return v;
@@ -127,15 +138,18 @@ void runKernel(EngineState& s, Entry entry, const Buffers& b, int done, int coun
 
 void runPlain(EngineState& s, Entry entry, const Buffers& b, int done, int count) {
     for (int c = 0; c < 2; ++c) {
-        reference::processChannel(s, 0, false, c, b.in[c] + done, b.out[c] + done, count, accumulates(entry));
+        reference::processChannel(s, 0, false, c, b.in[c] + done, b.out[c] + done, count,
+                                  accumulates(entry));
     }
 }
 
-bool sameBits(const float* a, const float* b, std::size_t n) { return std::memcmp(a, b, n * sizeof(float)) == 0; }
+bool sameBits(const float* a, const float* b, std::size_t n) {
+    return std::memcmp(a, b, n * sizeof(float)) == 0;
+}
 
 std::string nameOf(Entry e) {
-    const char* names[] = {"stereo", "stereo accumulating", "per channel", "per channel accumulating",
-                           "in place", "channel 0 into channel 1"};
+    const char* names[] = {"stereo",   "stereo accumulating",     "per channel",
+                           "per channel accumulating", "in place", "channel 0 into channel 1"};
     return names[static_cast<int>(e)];
 }
 
@@ -161,12 +175,14 @@ TEST(WideChain, MatchesThePlainChainBitForBitAtTheEdgesOfWhereItRuns) {
                 done += n;
             }
             for (int ch = 0; ch < 4; ++ch) {
-                EXPECT_TRUE(sameBits(wideBuffers.store[ch].data(), plainBuffers.store[ch].data(), frames))
-                    << "buffer " << ch;
+                const float* wideOut = wideBuffers.store[ch].data();
+                const float* plainOut = plainBuffers.store[ch].data();
+                EXPECT_TRUE(sameBits(wideOut, plainOut, frames)) << "buffer " << ch;
             }
             for (int ch = 0; ch < 2; ++ch) {
                 EXPECT_EQ(wide.holdCounter[ch], plain.holdCounter[ch]) << "channel " << ch;
-                EXPECT_TRUE(sameBits(&wide.heldSample[ch], &plain.heldSample[ch], 1)) << "channel " << ch;
+                EXPECT_TRUE(sameBits(&wide.heldSample[ch], &plain.heldSample[ch], 1))
+                    << "channel " << ch;
             }
         }
     }
@@ -197,7 +213,8 @@ TEST(WideChain, HandsOverToTheMovingChainExactly) {
         runPlain(plain, Entry::stereo, plainBuffers, done, 256);
     }
     for (int ch = 2; ch < 4; ++ch) {
-        EXPECT_TRUE(sameBits(wideBuffers.store[ch].data(), plainBuffers.store[ch].data(), 4096)) << ch;
+        const float* wideOut = wideBuffers.store[ch].data();
+        EXPECT_TRUE(sameBits(wideOut, plainBuffers.store[ch].data(), 4096)) << ch;
     }
     EXPECT_EQ(wide.holdRate, 9000);
     EXPECT_EQ(wide.drive, 0.0f);
