@@ -6,7 +6,8 @@ set -euo pipefail
 # The compiler and build tools; readelf and objdump for the module's linkage check; clang and
 # its sanitizer runtimes for the fuzzing build; GoogleTest and Google Benchmark; libsndfile for
 # kravnik-render's audio files and libpng for its snapshots; X11 for the editor and XTest for
-# its real-window test, which runs under xvfb-run (which needs xauth). For the LV2 bundle: the
+# its real-window test, which runs under xvfb-run (which needs xauth); lilv and swh-lv2's
+# decimator for the benchmark that times the effect against that peer. For the LV2 bundle: the
 # LV2 headers and lv2_validate (lv2-dev, sordi for its validator), lilv for the tests' host,
 # lv2file and jalv as real hosts, JACK (server, tools, headers) for jalv's server and the
 # tests' player, x11-utils, xdotool and ImageMagick to find, drive and photograph jalv's window.
@@ -17,7 +18,8 @@ packages=(
   libsndfile1-dev libpng-dev
   libx11-dev libxtst-dev
   xvfb xauth
-  lv2-dev sordi liblilv-dev lilv-utils lv2file jalv
+  liblilv-dev swh-lv2
+  lv2-dev sordi lilv-utils lv2file jalv
   jackd2 libjack-jackd2-dev
   x11-utils xdotool imagemagick
 )
