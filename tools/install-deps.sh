@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what building, testing and the Xvfb editor test need on Debian 12. Run as root
+# Installs what building, testing and the Xvfb editor tests (xrdb among them) need on Debian 12. Run as root
 # (or with sudo available); does nothing when everything is already there.
 set -euo pipefail
 
@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
   libx11-dev libxext-dev libxtst-dev libpng-dev libstb-dev
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils x11-xserver-utils
 )
 
 missing=()
