@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, testing and the Xvfb editor tests (xrdb among them) need on Debian 12. Run as root
-# (or with sudo available); does nothing when everything is already there.
+# Installs what building, testing and the Xvfb editor tests (xrdb among them) need on Debian
+# 12. Run as root (or with sudo available); does nothing when everything is already there.
 set -euo pipefail
 
 packages=(
