@@ -40,7 +40,7 @@ struct Plugin {
         const std::uint32_t* p = access->pixels(fx());
         return {p, p + access->width(fx()) * access->height(fx())};
     }
-    // Press at (x, y), then walk the steps; the panel is drawn afterwards.
+    // Press at window pixel (x, y), then walk the steps; the panel is drawn afterwards.
     void click(int x, int y, int buttons, const std::vector<KravnikMouseStep>& steps = {}) {
         access->click(fx(), x, y, buttons, steps.data(), static_cast<int>(steps.size()));
         instance->editIdle();
