@@ -5,7 +5,7 @@
 // gtest first: Xlib defines macros (None, Bool) that clash with its names.
 #include <gtest/gtest.h>
 
-#include "LoadedPanel.h"
+#include "LoadedModule.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,7 +25,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Loaded = paneltest::Plugin;
+using Loaded = moduletest::Plugin;
 using Image = std::vector<std::uint32_t>;
 
 constexpr int kW = KRAVNIK_PANEL_WIDTH;
@@ -114,9 +114,9 @@ protected:
 
 Image headlessImage(int zoom) {
     Loaded headless;
-    headless.access->setZoom(headless.fx(), zoom);
+    headless.access().setZoom(headless.effect(), zoom);
     headless.openHeadless();
-    const std::uint32_t* p = headless.access->windowPixels(headless.fx());
+    const std::uint32_t* p = headless.access().windowPixels(headless.effect());
     Image out(p, p + static_cast<std::size_t>(kW * zoom) * kH * zoom);
     for (std::uint32_t& pixel : out) pixel &= 0xFFFFFF;
     return out;
@@ -126,27 +126,27 @@ TEST_F(ZoomedX11, XftDpiOf192OpensAtTwoAndTheHostLearnsTheSize) {
     ScopedEnv noOverride("KRAVNIK_UI_SCALE", nullptr);
     ScopedEnv noGdk("GDK_SCALE", nullptr);
     Loaded asked;
-    const testhost::EditorRect before = asked.instance->editGetRect();
+    const testhost::EditorRect before = asked->editGetRect();
     ASSERT_NE(before.rect, nullptr);
     EXPECT_EQ(before.rect->right, kW * 2);
     EXPECT_EQ(before.rect->bottom, kH * 2);
-    ASSERT_EQ(asked.instance->editOpen(reinterpret_cast<void*>(parent)), 1);
-    EXPECT_EQ(asked.access->isHeadless(asked.fx()), 0);
-    EXPECT_EQ(asked.access->zoom(asked.fx()), 2);
+    ASSERT_EQ(asked->editOpen(reinterpret_cast<void*>(parent)), 1);
+    EXPECT_EQ(asked.access().isHeadless(asked.effect()), 0);
+    EXPECT_EQ(asked.access().zoom(asked.effect()), 2);
     EXPECT_EQ(childSize(), (std::pair<unsigned, unsigned>{kW * 2, kH * 2}));
     // It read the size before the open; nothing to tell it.
-    EXPECT_EQ(asked.host.calls().count(vst::audioMasterSizeWindow), 0);
-    idleFor(*asked.instance, 300ms);
+    EXPECT_EQ(asked.host().calls().count(vst::audioMasterSizeWindow), 0);
+    idleFor(*asked, 300ms);
     EXPECT_EQ(windowImage(2), headlessImage(2));
-    asked.instance->editClose();
+    asked->editClose();
 
     // A host that opens without asking is told before open returns.
     Loaded unasked;
-    ASSERT_EQ(unasked.instance->editOpen(reinterpret_cast<void*>(parent)), 1);
-    EXPECT_EQ(unasked.host.calls().count(vst::audioMasterSizeWindow), 1);
-    EXPECT_EQ(unasked.host.windowSize(), (testhost::Host::WindowSize{kW * 2, kH * 2}));
-    EXPECT_EQ(unasked.instance->editGetRect().rect->right, kW * 2);
-    unasked.instance->editClose();
+    ASSERT_EQ(unasked->editOpen(reinterpret_cast<void*>(parent)), 1);
+    EXPECT_EQ(unasked.host().calls().count(vst::audioMasterSizeWindow), 1);
+    EXPECT_EQ(unasked.host().windowSize(), (testhost::Host::WindowSize{kW * 2, kH * 2}));
+    EXPECT_EQ(unasked->editGetRect().rect->right, kW * 2);
+    unasked->editClose();
 }
 
 TEST_F(ZoomedX11, SourcesInOrderAndBadValuesFallBack) {
@@ -198,17 +198,17 @@ TEST_F(ZoomedX11, SourcesInOrderAndBadValuesFallBack) {
         ScopedEnv override("KRAVNIK_UI_SCALE", c.override);
         Loaded live;
         if (c.host) {
-            EXPECT_EQ(live.instance->dispatch(vst::effVendorSpecific, kHostScaleIndex, kHostScaleValue, nullptr, *c.host), 1);
+            EXPECT_EQ(live->dispatch(vst::effVendorSpecific, kHostScaleIndex, kHostScaleValue, nullptr, *c.host), 1);
         }
-        ASSERT_EQ(live.instance->editOpen(reinterpret_cast<void*>(parent)), 1);
-        EXPECT_EQ(live.access->zoom(live.fx()), c.zoom);
+        ASSERT_EQ(live->editOpen(reinterpret_cast<void*>(parent)), 1);
+        EXPECT_EQ(live.access().zoom(live.effect()), c.zoom);
         const auto size = childSize();
         EXPECT_EQ(size, (std::pair<unsigned, unsigned>(kW * c.zoom, kH * c.zoom)));
-        EXPECT_EQ(live.instance->editGetRect().rect->right, kW * c.zoom);
-        idleFor(*live.instance, 60ms);
+        EXPECT_EQ(live->editGetRect().rect->right, kW * c.zoom);
+        idleFor(*live, 60ms);
         // Never a broken window: the whole panel at that zoom.
         EXPECT_EQ(windowImage(c.zoom), expected[c.zoom - 1]);
-        live.instance->editClose();
+        live->editClose();
         XSync(display, False);
     }
 }
@@ -270,20 +270,20 @@ TEST_F(ZoomedX11, XTestGesturesAtTwoMoveWhatTheyMoveAtOne) {
     const auto outcome = [&](const Gesture& g, const char* override) {
         ScopedEnv scale("KRAVNIK_UI_SCALE", override);
         Loaded live;
-        EXPECT_EQ(live.instance->editOpen(reinterpret_cast<void*>(parent)), 1);
-        live.instance->setParameter(g.watched, g.start);
-        idleFor(*live.instance, 100ms);
-        live.host.calls().clear();
+        EXPECT_EQ(live->editOpen(reinterpret_cast<void*>(parent)), 1);
+        live->setParameter(g.watched, g.start);
+        idleFor(*live, 100ms);
+        live.host().calls().clear();
         std::atomic<bool> done{false};
-        std::thread mouse(perform, std::cref(g), live.access->zoom(live.fx()), std::ref(done));
+        std::thread mouse(perform, std::cref(g), live.access().zoom(live.effect()), std::ref(done));
         while (!done.load()) {
-            live.instance->editIdle();
+            live->editIdle();
             std::this_thread::sleep_for(5ms);
         }
         mouse.join();
-        idleFor(*live.instance, 50ms);
-        Outcome out{live.events(), live.instance->getParameter(g.watched)};
-        live.instance->editClose();
+        idleFor(*live, 50ms);
+        Outcome out{live.events(), live->getParameter(g.watched)};
+        live->editClose();
         XSync(display, False);
         return out;
     };

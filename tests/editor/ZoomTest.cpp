@@ -24,8 +24,8 @@ using Image = std::vector<std::uint32_t>;
 
 // What the headless window shows, zoom x the panel's size.
 Image windowImage(const Plugin& p) {
-    const int zoom = p.access->zoom(p.fx());
-    const std::uint32_t* shown = p.access->windowPixels(p.fx());
+    const int zoom = p.access().zoom(p.effect());
+    const std::uint32_t* shown = p.access().windowPixels(p.effect());
     if (shown == nullptr || zoom < 1) return {};
     Image out(shown, shown + static_cast<std::size_t>(kW * zoom) * kH * zoom);
     for (std::uint32_t& pixel : out) pixel &= 0xFFFFFF;
@@ -41,19 +41,19 @@ Image repeated(const Image& panel, int zoom) {
 }
 
 CRect presented(const Plugin& p) {
-    const KravnikArea a = p.access->lastPresented(p.fx());
+    const KravnikArea a = p.access().lastPresented(p.effect());
     return {a.left, a.top, a.right, a.bottom};
 }
 
 CRect times(const CRect& a, int k) { return {a.left * k, a.top * k, a.right * k, a.bottom * k}; }
 
 void openAt(Plugin& p, int zoom) {
-    p.access->setZoom(p.fx(), zoom);
+    p.access().setZoom(p.effect(), zoom);
     p.openHeadless();
 }
 
 vst::VstIntPtr sendHostScale(Plugin& p, float factor) {
-    return p.instance->dispatch(vst::effVendorSpecific, kHostScaleIndex, kHostScaleValue, nullptr, factor);
+    return p->dispatch(vst::effVendorSpecific, kHostScaleIndex, kHostScaleValue, nullptr, factor);
 }
 
 // Sets or clears an environment variable for the scope.
@@ -103,9 +103,9 @@ TEST(ZoomedPanel, WindowShowsThePanelWithEachPixelRepeatedAfterEveryChange) {
         Plugin plain, zoomed;
         openAt(plain, 1);
         openAt(zoomed, zoom);
-        ASSERT_EQ(zoomed.access->zoom(zoomed.fx()), zoom);
-        EXPECT_EQ(zoomed.access->width(zoomed.fx()), kW);
-        EXPECT_EQ(zoomed.access->height(zoomed.fx()), kH);
+        ASSERT_EQ(zoomed.access().zoom(zoomed.effect()), zoom);
+        EXPECT_EQ(zoomed.access().width(zoomed.effect()), kW);
+        EXPECT_EQ(zoomed.access().height(zoomed.effect()), kH);
         for (const Change& c : kChanges) {
             SCOPED_TRACE(::testing::Message() << "zoom " << zoom << ", " << c.name);
             apply(plain, c, 1);
@@ -177,13 +177,13 @@ Outcome run(const Gesture& g, int zoom, int offset) {
     Plugin p;
     openAt(p, zoom);
     p.set(g.watched, g.start);
-    p.host.calls().clear();
+    p.host().calls().clear();
     std::vector<KravnikMouseStep> steps;
     for (const KravnikMouseStep& s : g.steps) {
         steps.push_back({(g.x + s.x) * zoom + offset, (g.y + s.y) * zoom + (zoom - 1 - offset), s.buttons});
     }
     p.click(g.x * zoom + offset, g.y * zoom + offset, g.buttons, steps);
-    return {p.events(), p.instance->getParameter(g.watched)};
+    return {p.events(), p->getParameter(g.watched)};
 }
 
 TEST(ZoomedPanel, ClicksAndDragsInWindowPixelsMoveWhatTheyMoveAtOneX) {
@@ -227,13 +227,13 @@ TEST(ZoomChoice, OverrideThenHostFactorThenOneWithoutADisplay) {
         if (c.host) {
             EXPECT_EQ(sendHostScale(p, *c.host), 1);
         }
-        const testhost::EditorRect before = p.instance->editGetRect();
+        const testhost::EditorRect before = p->editGetRect();
         ASSERT_NE(before.rect, nullptr);
         EXPECT_EQ(before.rect->right, kW * c.zoom);
         EXPECT_EQ(before.rect->bottom, kH * c.zoom);
         p.openHeadless();
-        EXPECT_EQ(p.access->zoom(p.fx()), c.zoom);
-        EXPECT_EQ(p.instance->editGetRect().rect, before.rect);
+        EXPECT_EQ(p.access().zoom(p.effect()), c.zoom);
+        EXPECT_EQ(p->editGetRect().rect, before.rect);
         EXPECT_EQ(before.rect->right, kW * c.zoom);
         // Never a broken window: the whole panel, zoomed.
         EXPECT_EQ(windowImage(p), repeated(p.pixels(), c.zoom));
@@ -244,43 +244,43 @@ TEST(ZoomChoice, AFactorSentWhileOpenCountsFromTheNextOpen) {
     ScopedEnv env("KRAVNIK_UI_SCALE", nullptr);
     Plugin p;
     p.openHeadless();
-    ASSERT_EQ(p.access->zoom(p.fx()), 1);
+    ASSERT_EQ(p.access().zoom(p.effect()), 1);
     EXPECT_EQ(sendHostScale(p, 2.0f), 1);
-    EXPECT_EQ(p.instance->editGetRect().rect->right, kW);
-    EXPECT_EQ(p.access->zoom(p.fx()), 1);
-    p.instance->editClose();
-    EXPECT_EQ(p.instance->editGetRect().rect->right, kW * 2);
+    EXPECT_EQ(p->editGetRect().rect->right, kW);
+    EXPECT_EQ(p.access().zoom(p.effect()), 1);
+    p->editClose();
+    EXPECT_EQ(p->editGetRect().rect->right, kW * 2);
     p.openHeadless();
-    EXPECT_EQ(p.access->zoom(p.fx()), 2);
+    EXPECT_EQ(p.access().zoom(p.effect()), 2);
     // Other vendor requests are not a scale.
-    EXPECT_EQ(p.instance->dispatch(vst::effVendorSpecific, kHostScaleIndex, 0, nullptr, 3.0f), 0);
-    EXPECT_EQ(p.instance->dispatch(vst::effVendorSpecific, 0, kHostScaleValue, nullptr, 3.0f), 0);
-    p.instance->editClose();
-    EXPECT_EQ(p.instance->editGetRect().rect->right, kW * 2);
+    EXPECT_EQ(p->dispatch(vst::effVendorSpecific, kHostScaleIndex, 0, nullptr, 3.0f), 0);
+    EXPECT_EQ(p->dispatch(vst::effVendorSpecific, 0, kHostScaleValue, nullptr, 3.0f), 0);
+    p->editClose();
+    EXPECT_EQ(p->editGetRect().rect->right, kW * 2);
 }
 
 TEST(ZoomedSnapshot, BufferSizeAsksForTheZoom) {
     Plugin p;
-    p.instance->setParameter(6, 0.2f);
+    p->setParameter(6, 0.2f);
     Image one(static_cast<std::size_t>(kW) * kH);
-    ASSERT_EQ(p.access->snapshot(p.fx(), one.data(), kW, kH), 1);
+    ASSERT_EQ(p.access().snapshot(p.effect(), one.data(), kW, kH), 1);
     for (int zoom = 2; zoom <= 3; ++zoom) {
         Image zoomed(static_cast<std::size_t>(kW * zoom) * kH * zoom);
-        ASSERT_EQ(p.access->snapshot(p.fx(), zoomed.data(), kW * zoom, kH * zoom), 1) << zoom;
+        ASSERT_EQ(p.access().snapshot(p.effect(), zoomed.data(), kW * zoom, kH * zoom), 1) << zoom;
         for (std::uint32_t& pixel : zoomed) pixel &= 0xFFFFFF;
         for (std::uint32_t& pixel : one) pixel &= 0xFFFFFF;
         EXPECT_EQ(zoomed, repeated(one, zoom)) << zoom;
-        EXPECT_EQ(p.access->zoom(p.fx()), 0) << "closed again";
+        EXPECT_EQ(p.access().zoom(p.effect()), 0) << "closed again";
     }
     // An open editor at 1x gives its panel zoomed too.
     p.openHeadless();
     Image open2(static_cast<std::size_t>(kW * 2) * kH * 2);
-    ASSERT_EQ(p.access->snapshot(p.fx(), open2.data(), kW * 2, kH * 2), 1);
+    ASSERT_EQ(p.access().snapshot(p.effect(), open2.data(), kW * 2, kH * 2), 1);
     for (std::uint32_t& pixel : open2) pixel &= 0xFFFFFF;
     EXPECT_EQ(open2, repeated(one, 2));
     Image wrong(static_cast<std::size_t>(kW * 4) * kH * 4);
     const std::pair<int, int> sizes[] = {{kW + 1, kH}, {kW * 2, kH}, {kW * 4, kH * 4}, {0, 0}, {-kW, -kH}};
-    for (const auto& [w, h] : sizes) EXPECT_EQ(p.access->snapshot(p.fx(), wrong.data(), w, h), 0) << w << " x " << h;
+    for (const auto& [w, h] : sizes) EXPECT_EQ(p.access().snapshot(p.effect(), wrong.data(), w, h), 0) << w << " x " << h;
 }
 
 }  // namespace

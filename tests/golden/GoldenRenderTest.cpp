@@ -9,7 +9,7 @@
 // After a deliberate change of the sound, rewrite the references with
 //   KRAVNIK_GOLDEN_UPDATE=1 ctest --preset release -R Golden
 // (the test then skips, saying which files it wrote) and commit them with the change.
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 
 #include <gtest/gtest.h>
 

@@ -74,7 +74,7 @@ bool unwritten(float y) { return std::bit_cast<std::uint32_t>(y) == kUnwritten; 
 // the calls actually produced on both channels.
 class SoakPlayer {
 public:
-    SoakPlayer() : p_(kRate, kBlock), in_(testSignal(44100, 31)), out_(kBlock) {}  // |x| <= 1
+    SoakPlayer() : p_(kRate, kBlock), in_(harshSignal(44100, 31)), out_(kBlock) {}  // |x| <= 1
 
     Plugin& plugin() { return p_; }
     std::size_t asked() const { return asked_; }
@@ -85,15 +85,15 @@ public:
     // of bounds with what was playing.
     double play(int n, const Setting& s, std::string& fault) {
         if (cursor_ + n > in_.frames()) cursor_ = 0;
-        std::fill_n(out_.left.begin(), n, std::bit_cast<float>(kUnwritten));
-        std::fill_n(out_.right.begin(), n, std::bit_cast<float>(kUnwritten));
+        std::fill_n(out_.ch[0].begin(), n, std::bit_cast<float>(kUnwritten));
+        std::fill_n(out_.ch[1].begin(), n, std::bit_cast<float>(kUnwritten));
         const auto start = std::chrono::steady_clock::now();
-        p_->processReplacing(in_.at(cursor_), out_.ptr, n);
+        p_->processReplacing(in_.at(cursor_), out_.ptrs(), n);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         for (int i = 0; i < n && fault.empty(); ++i) {
-            if (unwritten(out_.left[i]) || unwritten(out_.right[i])) continue;
+            if (unwritten(out_.ch[0][i]) || unwritten(out_.ch[1][i])) continue;
             ++written_;
-            const float y = std::max(std::fabs(out_.left[i]), std::fabs(out_.right[i]));
+            const float y = std::max(std::fabs(out_.ch[0][i]), std::fabs(out_.ch[1][i]));
             loudest_ = std::max(loudest_, y);
             if (y < kBound) continue;
             std::ostringstream what;
