@@ -23,7 +23,7 @@ bool AEffGUIEditor::getRect(vst::ERect** out) {
         // A host may size its window from this before it opens the editor: answer what the
         // open would choose now, for a window inside a parent.
         const std::unique_ptr<WindowBackend> probe = windowFor(true);
-        setWindowRect(chooseZoom(*probe));
+        setWindowRect(chooseZoom(*probe, nullptr));
     }
     reported = windowRect;
     *out = &windowRect;
@@ -35,10 +35,10 @@ std::unique_ptr<WindowBackend> AEffGUIEditor::windowFor(bool inParent) const {
     return std::make_unique<HeadlessBackend>();
 }
 
-int AEffGUIEditor::chooseZoom(WindowBackend& window) const {
+int AEffGUIEditor::chooseZoom(WindowBackend& window, void* parent) const {
     if (forcedZoom != 0) return forcedZoom;
     return zoom::chooseZoom(std::getenv(zoom::kOverrideVariable), hostScale.load(std::memory_order_relaxed),
-                            [&window] { return window.densityZoom(); });
+                            [&window, parent] { return window.densityZoom(parent); });
 }
 
 void AEffGUIEditor::setWindowRect(int zoom) {
@@ -50,7 +50,7 @@ bool AEffGUIEditor::open(void* parent) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     backend = windowFor(parent != nullptr);
-    const int zoom = chooseZoom(*backend);
+    const int zoom = chooseZoom(*backend, parent);
     if (!backend->open(parent, width, height, zoom)) {
         backend = std::make_unique<HeadlessBackend>();
         backend->open(parent, width, height, zoom);

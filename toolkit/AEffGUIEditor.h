@@ -79,7 +79,7 @@ protected:
 
 private:
     std::unique_ptr<WindowBackend> windowFor(bool inParent) const;
-    int chooseZoom(WindowBackend& window) const;
+    int chooseZoom(WindowBackend& window, void* parent) const;
     void setWindowRect(int zoom);
 
     std::unique_ptr<WindowBackend> backend;

@@ -33,9 +33,9 @@ public:
     // Called once per pass of a drag loop so that it does not spin a core.
     virtual void pause() {}
 
-    // The zoom the display's density asks for, read before the window opens; none when the
-    // platform says nothing usable.
-    virtual std::optional<int> densityZoom() { return std::nullopt; }
+    // The zoom the display's density asks for a window inside `parent` (null: the display's
+    // in general), read before the window opens; none when the platform says nothing usable.
+    virtual std::optional<int> densityZoom(void* /*parent*/) { return std::nullopt; }
     int zoom() const { return windowZoom; }
 
 protected:

@@ -64,7 +64,7 @@ bool X11Backend::connect() {
     return display != nullptr;
 }
 
-std::optional<int> X11Backend::densityZoom() {
+std::optional<int> X11Backend::densityZoom(void*) {
     if (connect()) {
         if (const auto chosen = zoomOfXftDpi(display)) return chosen;
     }

@@ -15,8 +15,9 @@ public:
     int pollButtons() override;
     CPoint pollLocation() override;
     void pause() override;
-    // Xft.dpi from the server's resource database (as xrdb loads it), else GDK_SCALE.
-    std::optional<int> densityZoom() override;
+    // Xft.dpi from the server's resource database (as xrdb loads it), else GDK_SCALE; the same
+    // for every window of the display.
+    std::optional<int> densityZoom(void* parent) override;
 
     Window windowId() const { return window; }
 
