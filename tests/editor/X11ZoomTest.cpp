@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "LoadedModule.h"
+#include "ScopedEnv.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using moduletest::ScopedEnv;
 
 using namespace std::chrono_literals;
 using Loaded = moduletest::Plugin;
@@ -43,21 +46,6 @@ void loadResources(const std::string& text) {
     std::fputs(text.c_str(), xrdb);
     ASSERT_EQ(pclose(xrdb), 0) << "xrdb failed";
 }
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value != nullptr) setenv(name, value, 1); else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (previous) setenv(name, previous->c_str(), 1); else unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 class ZoomedX11 : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // window pixels move what they move at 1x; the zoom's sources and what getRect and a
 // snapshot report.
 #include "PanelFixture.h"
+#include "ScopedEnv.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 using paneltest::Plugin;
 
 namespace {
+
+using moduletest::ScopedEnv;
 
 constexpr int kW = KRAVNIK_PANEL_WIDTH;
 constexpr int kH = KRAVNIK_PANEL_HEIGHT;
@@ -55,22 +58,6 @@ void openAt(Plugin& p, int zoom) {
 vst::VstIntPtr sendHostScale(Plugin& p, float factor) {
     return p->dispatch(vst::effVendorSpecific, kHostScaleIndex, kHostScaleValue, nullptr, factor);
 }
-
-// Sets or clears an environment variable for the scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value != nullptr) setenv(name, value, 1); else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (previous) setenv(name, previous->c_str(), 1); else unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 // One change to the panel, the same at every zoom; clicks in panel pixels.
 struct Change {
