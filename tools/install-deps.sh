@@ -7,7 +7,8 @@ set -euo pipefail
 # its sanitizer runtimes for the fuzzing build; GoogleTest and Google Benchmark; libsndfile for
 # kravnik-render's audio files and libpng for its snapshots; X11 for the editor and XTest for
 # its real-window tests, which run under xvfb-run (which needs xauth) and load the display's
-# density with xrdb (x11-xserver-utils).
+# density with xrdb (x11-xserver-utils); lilv and swh-lv2's decimator for the benchmark that
+# times the effect against that peer.
 packages=(
   build-essential cmake ninja-build pkg-config binutils
   clang-14 libclang-rt-14-dev
@@ -15,6 +16,7 @@ packages=(
   libsndfile1-dev libpng-dev
   libx11-dev libxtst-dev
   xvfb xauth x11-xserver-utils
+  liblilv-dev swh-lv2
 )
 
 missing=()
