@@ -95,27 +95,57 @@ void runSubBlock(EngineState& s, const Kernels& kernels, bool stereo, float** in
     }
 }
 
-// Position tracking of one call.
-void trackPosition(EngineState& s, const Transport* hostTransport, std::int32_t n) {
-    // Without a record from the host the own clock runs at 120 beats per minute at the
-    // engine's rate, from position 0 on.
-    Transport fallback;
-    const Transport* time = hostTransport;
-    if (time == nullptr) {
-        fallback.sampleRate = s.sampleRateHz.load(std::memory_order_relaxed);
-        time = &fallback;
-    }
-    const double tempo = time->tempoValid ? time->tempo : 120.0;
-    const double hostPosition = time->positionValid ? time->position : 0.0;
+// The clock of one call: a position the host moved is taken as it is, otherwise the clock
+// runs on by the call's length. A record with no usable rate or tempo leaves it where it
+// stands.
+void followClock(EngineState& s, double hostPosition, double sampleRate, double tempo,
+                 std::int32_t n) {
     if (hostPosition != s.lastHostPosition) {
         s.lastHostPosition = hostPosition;
         s.position = hostPosition;
     } else {
-        // A record with no usable rate or tempo leaves the clock where it stands.
-        const double advance = (n / time->sampleRate) * tempo * kPerMinute;
+        const double advance = (n / sampleRate) * tempo * kPerMinute;
         if (std::isfinite(advance)) s.position = s.position + advance;
     }
     s.positionBars = s.position * 0.25;
+}
+
+// Position tracking of one call. Without a record from the host the own clock runs at 120
+// beats per minute at the engine's rate, from position 0 on.
+void trackPosition(EngineState& s, const Transport* time, std::int32_t n) {
+    if (time == nullptr) {
+        followClock(s, 0.0, s.sampleRateHz.load(std::memory_order_relaxed), 120.0, n);
+        return;
+    }
+    followClock(s, time->positionValid ? time->position : 0.0, time->sampleRate,
+                time->tempoValid ? time->tempo : 120.0, n);
+}
+
+// The sub-blocks of a call that reaches a control update, or whose channels the stereo
+// kernel does not serve. Out of line, so that the common call keeps a small frame.
+[[gnu::noinline]] void runSubBlocks(EngineState& s, BlockClient& client, const Kernels& kernel,
+                                    bool stereo, float** inputs, float** outputs,
+                                    std::int32_t n) {
+    std::int32_t done = 0;
+    std::int32_t left = n;
+    while (left > 0) {
+        const auto count = static_cast<std::int32_t>(s.samplesToControl);
+        // One kernel run per sub-block, whether or not an update ends it.
+        const bool updateDue = count <= left;
+        runSubBlock(s, kernel, stereo, inputs, outputs, done, updateDue ? count : left);
+        if (!updateDue) {
+            s.samplesToControl = s.samplesToControl - static_cast<float>(left);
+            return;
+        }
+        done += count;
+        left -= count;
+        // At least one sample per period, so that no rate can stall the loop.
+        float period = static_cast<float>(s.sampleRateHz.load(std::memory_order_relaxed)) *
+                       kControlPeriodSeconds;
+        period = period < 1.0f ? 1.0f : period;
+        s.samplesToControl = s.samplesToControl - static_cast<float>(count) + period;
+        controlUpdate(s, client);
+    }
 }
 
 void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, float** inputs,
@@ -126,25 +156,12 @@ void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, fl
 
     FloatModeScope floatMode;
     const bool stereo = bothChannels(inputs, outputs);
-    std::int32_t done = 0;
-    std::int32_t left = n;
-    while (left > 0) {
-        const auto count = static_cast<std::int32_t>(s.samplesToControl);
-        // One kernel run per sub-block, whether or not an update ends it.
-        const bool updateDue = count <= left;
-        runSubBlock(s, kernel, stereo, inputs, outputs, done, updateDue ? count : left);
-        if (!updateDue) {
-            s.samplesToControl = s.samplesToControl - static_cast<float>(left);
-            break;
-        }
-        done += count;
-        left -= count;
-        // At least one sample per period, so that no rate can stall the loop.
-        float period = static_cast<float>(s.sampleRateHz.load(std::memory_order_relaxed)) *
-                       kControlPeriodSeconds;
-        period = period < 1.0f ? 1.0f : period;
-        s.samplesToControl = s.samplesToControl - static_cast<float>(count) + period;
-        controlUpdate(s, client);
+    // Most calls at small blocks: both channels, and the next update lies beyond the call.
+    if (stereo && static_cast<std::int32_t>(s.samplesToControl) > n) {
+        kernel.stereo(s, inputs, outputs, n);
+        s.samplesToControl = s.samplesToControl - static_cast<float>(n);
+    } else {
+        runSubBlocks(s, client, kernel, stereo, inputs, outputs, n);
     }
     countDownLamps(s, client, n);
 }
