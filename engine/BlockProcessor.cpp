@@ -148,21 +148,34 @@ void trackPosition(EngineState& s, const Transport* time, std::int32_t n) {
     }
 }
 
+// A call that ends before the next control update, with both channels: the clock is needed
+// only by that update, so it is followed after the span, where its double arithmetic does
+// not hold up the switch into the call's floating-point mode.
+void runStereoCall(EngineState& s, BlockClient& client, const Kernels& kernel,
+                   const Transport* time, float** inputs, float** outputs, std::int32_t n) {
+    {
+        FloatModeScope floatMode;
+        kernel.stereo(s, inputs, outputs, n);
+        s.samplesToControl = s.samplesToControl - static_cast<float>(n);
+        countDownLamps(s, client, n);
+    }
+    trackPosition(s, time, n);
+}
+
 void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, float** inputs,
                   float** outputs, std::int32_t n) {
     if (n < 0) return;
-    trackPosition(s, client.hostTransport(), n);
-    if (n == 0) return;
-
-    FloatModeScope floatMode;
+    const Transport* time = client.hostTransport();
     const bool stereo = bothChannels(inputs, outputs);
-    // Most calls at small blocks: both channels, and the next update lies beyond the call.
-    if (stereo && static_cast<std::int32_t>(s.samplesToControl) > n) {
-        kernel.stereo(s, inputs, outputs, n);
-        s.samplesToControl = s.samplesToControl - static_cast<float>(n);
-    } else {
-        runSubBlocks(s, client, kernel, stereo, inputs, outputs, n);
+    // Most calls at small blocks.
+    if (n > 0 && stereo && static_cast<std::int32_t>(s.samplesToControl) > n) {
+        runStereoCall(s, client, kernel, time, inputs, outputs, n);
+        return;
     }
+    trackPosition(s, time, n);
+    if (n == 0) return;
+    FloatModeScope floatMode;
+    runSubBlocks(s, client, kernel, stereo, inputs, outputs, n);
     countDownLamps(s, client, n);
 }
 
