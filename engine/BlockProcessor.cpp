@@ -110,9 +110,11 @@ void followClock(EngineState& s, double hostPosition, double sampleRate, double 
     s.positionBars = s.position * 0.25;
 }
 
-// Position tracking of one call. Without a record from the host the own clock runs at 120
-// beats per minute at the engine's rate, from position 0 on.
-void trackPosition(EngineState& s, const Transport* time, std::int32_t n) {
+// Position tracking of one call, in the caller's floating-point mode. Without a record from
+// the host the own clock runs at 120 beats per minute at the engine's rate, from position 0
+// on. Out of line: the compiler may move arithmetic across a switch of the mode, but not a
+// call that writes the state.
+[[gnu::noinline]] void trackPosition(EngineState& s, const Transport* time, std::int32_t n) {
     if (time == nullptr) {
         followClock(s, 0.0, s.sampleRateHz.load(std::memory_order_relaxed), 120.0, n);
         return;
