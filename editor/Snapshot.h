@@ -1,10 +1,11 @@
-// The panel's pixels for the effect's current state, drawn headless.
+// The panel's pixels for the effect's current state, drawn headless, at a zoom of 1 to 3.
 #pragma once
 
 #include <cstdint>
 
 class AEffGUIEditor;
 
-// An open editor is brought up to date and copied as it is; a closed one is opened headless,
-// drawn, copied and closed again. Copies only into a buffer of exactly the panel's size.
+// A closed editor is opened headless at the zoom the buffer's size asks for, drawn, copied as
+// its window shows it and closed again; an open one is brought up to date and its panel copied,
+// zoomed to that size. Copies only into a buffer of the panel's size times 1, 2 or 3.
 bool copyPanelSnapshot(AEffGUIEditor& editor, std::uint32_t* out, int width, int height);

@@ -67,9 +67,32 @@ int snapshot(void* effect, std::uint32_t* pixels, int width, int height) {
     return editor != nullptr && copyPanelSnapshot(*editor, pixels, width, height) ? 1 : 0;
 }
 
+void setZoom(void* effect, int zoom) {
+    if (AEffGUIEditor* editor = editorOf(effect)) editor->setZoom(zoom);
+}
+
+int zoom(void* effect) {
+    AEffGUIEditor* editor = editorOf(effect);
+    return editor != nullptr ? editor->zoom() : 0;
+}
+
+const std::uint32_t* windowPixels(void* effect) {
+    AEffGUIEditor* editor = editorOf(effect);
+    HeadlessBackend* backend = editor != nullptr ? editor->getHeadless() : nullptr;
+    return backend != nullptr ? backend->shown().data() : nullptr;
+}
+
+KravnikArea lastPresented(void* effect) {
+    AEffGUIEditor* editor = editorOf(effect);
+    HeadlessBackend* backend = editor != nullptr ? editor->getHeadless() : nullptr;
+    if (backend == nullptr) return {};
+    const CRect area = backend->lastPresented();
+    return {area.left, area.top, area.right, area.bottom};
+}
+
 const KravnikTestAccess table = {
     KRAVNIK_TEST_ACCESS_VERSION, setHeadless, isHeadless, click, pixels, width, height,
-    drawCount, snapshot,
+    drawCount, snapshot, setZoom, zoom, windowPixels, lastPresented,
 };
 
 }  // namespace

@@ -95,37 +95,39 @@ void runSubBlock(EngineState& s, const Kernels& kernels, bool stereo, float** in
     }
 }
 
-// Position tracking of one call.
-void trackPosition(EngineState& s, const Transport* hostTransport, std::int32_t n) {
-    // Without a record from the host the own clock runs at 120 beats per minute at the
-    // engine's rate, from position 0 on.
-    Transport fallback;
-    const Transport* time = hostTransport;
-    if (time == nullptr) {
-        fallback.sampleRate = s.sampleRateHz.load(std::memory_order_relaxed);
-        time = &fallback;
-    }
-    const double tempo = time->tempoValid ? time->tempo : 120.0;
-    const double hostPosition = time->positionValid ? time->position : 0.0;
+// The clock of one call: a position the host moved is taken as it is, otherwise the clock
+// runs on by the call's length. A record with no usable rate or tempo leaves it where it
+// stands.
+void followClock(EngineState& s, double hostPosition, double sampleRate, double tempo,
+                 std::int32_t n) {
     if (hostPosition != s.lastHostPosition) {
         s.lastHostPosition = hostPosition;
         s.position = hostPosition;
     } else {
-        // A record with no usable rate or tempo leaves the clock where it stands.
-        const double advance = (n / time->sampleRate) * tempo * kPerMinute;
+        const double advance = (n / sampleRate) * tempo * kPerMinute;
         if (std::isfinite(advance)) s.position = s.position + advance;
     }
     s.positionBars = s.position * 0.25;
 }
 
-void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, float** inputs,
-                  float** outputs, std::int32_t n) {
-    if (n < 0) return;
-    trackPosition(s, client.hostTransport(), n);
-    if (n == 0) return;
+// Position tracking of one call, in the caller's floating-point mode. Without a record from
+// the host the own clock runs at 120 beats per minute at the engine's rate, from position 0
+// on. Out of line: the compiler may move arithmetic across a switch of the mode, but not a
+// call that writes the state.
+[[gnu::noinline]] void trackPosition(EngineState& s, const Transport* time, std::int32_t n) {
+    if (time == nullptr) {
+        followClock(s, 0.0, s.sampleRateHz.load(std::memory_order_relaxed), 120.0, n);
+        return;
+    }
+    followClock(s, time->positionValid ? time->position : 0.0, time->sampleRate,
+                time->tempoValid ? time->tempo : 120.0, n);
+}
 
-    FloatModeScope floatMode;
-    const bool stereo = bothChannels(inputs, outputs);
+// The sub-blocks of a call that reaches a control update, or whose channels the stereo
+// kernel does not serve. Out of line, so that the common call keeps a small frame.
+[[gnu::noinline]] void runSubBlocks(EngineState& s, BlockClient& client, const Kernels& kernel,
+                                    bool stereo, float** inputs, float** outputs,
+                                    std::int32_t n) {
     std::int32_t done = 0;
     std::int32_t left = n;
     while (left > 0) {
@@ -135,7 +137,7 @@ void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, fl
         runSubBlock(s, kernel, stereo, inputs, outputs, done, updateDue ? count : left);
         if (!updateDue) {
             s.samplesToControl = s.samplesToControl - static_cast<float>(left);
-            break;
+            return;
         }
         done += count;
         left -= count;
@@ -146,6 +148,36 @@ void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, fl
         s.samplesToControl = s.samplesToControl - static_cast<float>(count) + period;
         controlUpdate(s, client);
     }
+}
+
+// A call that ends before the next control update, with both channels: the clock is needed
+// only by that update, so it is followed after the span, where its double arithmetic does
+// not hold up the switch into the call's floating-point mode.
+void runStereoCall(EngineState& s, BlockClient& client, const Kernels& kernel,
+                   const Transport* time, float** inputs, float** outputs, std::int32_t n) {
+    {
+        FloatModeScope floatMode;
+        kernel.stereo(s, inputs, outputs, n);
+        s.samplesToControl = s.samplesToControl - static_cast<float>(n);
+        countDownLamps(s, client, n);
+    }
+    trackPosition(s, time, n);
+}
+
+void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, float** inputs,
+                  float** outputs, std::int32_t n) {
+    if (n < 0) return;
+    const Transport* time = client.hostTransport();
+    const bool stereo = bothChannels(inputs, outputs);
+    // Most calls at small blocks.
+    if (n > 0 && stereo && static_cast<std::int32_t>(s.samplesToControl) > n) {
+        runStereoCall(s, client, kernel, time, inputs, outputs, n);
+        return;
+    }
+    trackPosition(s, time, n);
+    if (n == 0) return;
+    FloatModeScope floatMode;
+    runSubBlocks(s, client, kernel, stereo, inputs, outputs, n);
     countDownLamps(s, client, n);
 }
 

@@ -43,4 +43,8 @@ public:
     bool beginEdit(vst::VstInt32 index) { return callHost(vst::audioMasterBeginEdit, index) != 0; }
     bool endEdit(vst::VstInt32 index) { return callHost(vst::audioMasterEndEdit, index) != 0; }
     void masterIdle() { callHost(vst::audioMasterIdle); }
+    // Asks the host to give the editor's window this size; true when it did.
+    bool sizeWindow(vst::VstInt32 width, vst::VstInt32 height) {
+        return callHost(vst::audioMasterSizeWindow, width, height) != 0;
+    }
 };

@@ -2,6 +2,7 @@
 
 #include "CrushEditor.h"
 #include "TestAccess.h"
+#include "ZoomChoice.h"
 
 #include <new>
 
@@ -30,6 +31,11 @@ vst::VstIntPtr CrushEffectEdit::vendorSpecific(vst::VstInt32 index, vst::VstIntP
                                                float opt) {
     if (index == KRAVNIK_TEST_ACCESS_MAGIC && value == KRAVNIK_TEST_ACCESS_VERSION) {
         return reinterpret_cast<vst::VstIntPtr>(kravnikTestAccess());
+    }
+    if (index == zoom::kHostScaleIndex && value == zoom::kHostScaleValue) {
+        if (panel == nullptr) return 0;
+        panel->setHostScale(opt);
+        return 1;
     }
     return CrushEffect::vendorSpecific(index, value, ptr, opt);
 }

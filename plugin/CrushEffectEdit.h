@@ -13,7 +13,8 @@ public:
 
     void setParameter(vst::VstInt32 index, float value) override;
     void setLfoLamp(vst::VstInt32 lfo, float value) override;
-    // Answers the editor's test access table (KravnikTestAccess.h) for its magic index.
+    // Answers the editor's test access table (KravnikTestAccess.h) for its magic index, and
+    // takes a host's scale factor for the editor ('PreS', 'AeCs', the factor in `opt`).
     vst::VstIntPtr vendorSpecific(vst::VstInt32 index, vst::VstIntPtr value, void* ptr,
                                   float opt) override;
 

@@ -26,7 +26,7 @@ vst::VstIntPtr Host::callback(vst::AEffect* effect, vst::VstInt32 opcode, vst::V
 }
 
 vst::VstIntPtr Host::answer(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index,
-                            vst::VstIntPtr /*value*/, void* /*ptr*/, float opt) noexcept {
+                            vst::VstIntPtr value, void* /*ptr*/, float opt) noexcept {
     calls_.countCall(opcode);
     switch (opcode) {
         case vst::audioMasterVersion:
@@ -44,6 +44,11 @@ vst::VstIntPtr Host::answer(vst::AEffect* effect, vst::VstInt32 opcode, vst::Vst
             return 1;
         case vst::audioMasterWantMidi:
         case vst::audioMasterIdle:
+            return 1;
+        case vst::audioMasterSizeWindow:
+            // Two words, each whole; the editor asks on the UI thread only.
+            windowWidth_.store(index, std::memory_order_relaxed);
+            windowHeight_.store(value, std::memory_order_relaxed);
             return 1;
         case vst::audioMasterCurrentId:
             return effect ? effect->uniqueID : 0;

@@ -22,6 +22,16 @@ public:
     void setTimeInfo(vst::VstTimeInfo* info) noexcept { timeInfo_.store(info, std::memory_order_relaxed); }
     vst::VstTimeInfo* timeInfo() const noexcept { return timeInfo_.load(std::memory_order_relaxed); }
 
+    // The editor window size last asked for by audioMasterSizeWindow (width, height); 0 x 0 if none.
+    struct WindowSize {
+        vst::VstInt32 width;
+        vst::VstIntPtr height;
+        bool operator==(const WindowSize&) const = default;
+    };
+    WindowSize windowSize() const noexcept {
+        return {windowWidth_.load(std::memory_order_relaxed), windowHeight_.load(std::memory_order_relaxed)};
+    }
+
     CallLog& calls() noexcept { return calls_; }
     const CallLog& calls() const noexcept { return calls_; }
 
@@ -49,6 +59,8 @@ public:
 private:
     std::atomic<vst::VstIntPtr> version_{kDefaultVersion};
     std::atomic<vst::VstTimeInfo*> timeInfo_{nullptr};
+    std::atomic<vst::VstInt32> windowWidth_{0};
+    std::atomic<vst::VstIntPtr> windowHeight_{0};
     CallLog calls_;
 };
 

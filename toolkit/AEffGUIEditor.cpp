@@ -5,9 +5,13 @@
 #include "HeadlessBackend.h"
 #include "X11Backend.h"
 
+#include <cstdlib>
+
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect, int width, int height) : AEffEditor(effect) {
     rect.right = static_cast<std::int16_t>(width);
     rect.bottom = static_cast<std::int16_t>(height);
+    windowRect = rect;
+    reported = rect;
 }
 
 AEffGUIEditor::~AEffGUIEditor() {
@@ -15,24 +19,63 @@ AEffGUIEditor::~AEffGUIEditor() {
 }
 
 bool AEffGUIEditor::getRect(vst::ERect** out) {
-    *out = &rect;
+    if (backend == nullptr) {
+        // A host may size its window from this before it opens the editor: answer what the
+        // open would choose now, for a window inside a parent.
+        const std::unique_ptr<WindowBackend> probe = windowFor(true);
+        setWindowRect(chooseZoom(*probe, nullptr));
+    }
+    reported = windowRect;
+    *out = &windowRect;
     return true;
+}
+
+std::unique_ptr<WindowBackend> AEffGUIEditor::windowFor(bool inParent) const {
+    if (inParent && !headlessWanted) return std::make_unique<X11Backend>();
+    return std::make_unique<HeadlessBackend>();
+}
+
+int AEffGUIEditor::chooseZoom(WindowBackend& window, void* parent) const {
+    if (forcedZoom != 0) return forcedZoom;
+    return zoom::chooseZoom(std::getenv(zoom::kOverrideVariable), hostScale.load(std::memory_order_relaxed),
+                            [&window, parent] { return window.densityZoom(parent); });
+}
+
+void AEffGUIEditor::setWindowRect(int zoom) {
+    windowRect.right = static_cast<std::int16_t>(rect.right * zoom);
+    windowRect.bottom = static_cast<std::int16_t>(rect.bottom * zoom);
 }
 
 bool AEffGUIEditor::open(void* parent) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    if (parent != nullptr && !headlessWanted) {
-        backend = std::make_unique<X11Backend>();
-        if (!backend->open(parent, width, height)) backend.reset();
-    }
-    if (backend == nullptr) {
+    backend = windowFor(parent != nullptr);
+    const int zoom = chooseZoom(*backend, parent);
+    if (!backend->open(parent, width, height, zoom)) {
         backend = std::make_unique<HeadlessBackend>();
-        backend->open(parent, width, height);
+        backend->open(parent, width, height, zoom);
     }
+    setWindowRect(zoom);
     systemWindow = parent;
+    // The host's window must have our window's size before open returns.
+    const bool resized = windowRect.right != reported.right || windowRect.bottom != reported.bottom;
+    if (resized && getHeadless() == nullptr) {
+        reported = windowRect;
+        if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->sizeWindow(windowRect.right, windowRect.bottom);
+    }
     postUpdate();
     return true;
+}
+
+bool AEffGUIEditor::openHeadless(int zoom) {
+    const bool headless = headlessWanted;
+    const int forced = forcedZoom;
+    headlessWanted = true;
+    setZoom(zoom);
+    const bool opened = open(nullptr);
+    headlessWanted = headless;
+    forcedZoom = forced;
+    return opened;
 }
 
 void AEffGUIEditor::close() {

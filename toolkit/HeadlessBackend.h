@@ -1,6 +1,7 @@
-// No window: the frame's pixels stay in memory and the pointer is whatever a test scripts.
-// A scripted click presses at one point; every pointer-location read of a drag loop then moves
-// on to the next scripted step, and after the last step the buttons come up.
+// No window: what the window would show stays in memory and the pointer is whatever a test
+// scripts. A scripted click presses at one point; every pointer-location read of a drag loop
+// then moves on to the next scripted step, and after the last step the buttons come up.
+// Scripted positions are window pixels, mapped to the panel as a real window's are.
 #pragma once
 
 #include "WindowBackend.h"
@@ -10,9 +11,7 @@
 
 class HeadlessBackend : public WindowBackend {
 public:
-    bool open(void*, int, int) override { return true; }
     void close() override {}
-    void present(const PixelBuffer&, const CRect& area) override;
     void pumpEvents(CFrame&) override {}
     int pollButtons() override { return current.buttons; }
     CPoint pollLocation() override;
@@ -21,12 +20,21 @@ public:
     void click(CFrame& frame, MouseState press, const std::vector<MouseState>& steps);
     void setPointer(MouseState state) { current = state; }
 
+    // The window's image, zoomed as the window is.
+    const PixelBuffer& shown() const { return screen; }
     long presentCount() const { return presents; }
+    // Window pixels.
     CRect lastPresented() const { return lastArea; }
+
+protected:
+    bool openWindow(void*, int width, int height) override;
+    void blit(const PixelBuffer& source, const CRect& area) override;
+    PixelBuffer& zoomTarget() override { return screen; }
 
 private:
     MouseState current;
     std::deque<MouseState> script;
+    PixelBuffer screen;
     long presents = 0;
     CRect lastArea;
 };

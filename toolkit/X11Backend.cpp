@@ -3,10 +3,16 @@
 #include "CFrame.h"
 #include "X11ErrorTrap.h"
 
+#include "ZoomChoice.h"
+
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
 namespace {
@@ -31,17 +37,47 @@ int buttonBit(unsigned int button) {
     }
 }
 
+// The resource database's Xft.dpi as the server held it when the connection was made.
+std::optional<int> zoomOfXftDpi(Display* display) {
+    const char* resources = XResourceManagerString(display);
+    if (resources == nullptr) return std::nullopt;
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    if (database == nullptr) return std::nullopt;
+    char* type = nullptr;
+    XrmValue value{};
+    std::optional<int> chosen;
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
+        chosen = zoom::zoomOfText(std::string(value.addr, strnlen(value.addr, value.size)).c_str(), zoom::kBaseDpi);
+    }
+    XrmDestroyDatabase(database);
+    return chosen;
+}
+
 }  // namespace
+
+bool X11Backend::connect() {
+    if (display == nullptr) {
+        display = XOpenDisplay(nullptr);
+        if (display != nullptr) trapX11Errors(display);
+    }
+    return display != nullptr;
+}
+
+std::optional<int> X11Backend::densityZoom(void*) {
+    if (connect()) {
+        if (const auto chosen = zoomOfXftDpi(display)) return chosen;
+    }
+    return zoom::zoomOfText(std::getenv("GDK_SCALE"));
+}
 
 bool X11Backend::canShow(const XWindowAttributes& attributes) const {
     return (attributes.depth == 24 || attributes.depth == 32) &&
            attributes.visual->red_mask == 0xFF0000 && attributes.visual->blue_mask == 0xFF;
 }
 
-bool X11Backend::open(void* parent, int width, int height) {
-    display = XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
-    trapX11Errors(display);
+bool X11Backend::openWindow(void* parent, int width, int height) {
+    if (!connect()) return false;
     const auto parentWindow = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parent));
     window = XCreateSimpleWindow(display, parentWindow, 0, 0, static_cast<unsigned>(width),
                                  static_cast<unsigned>(height), 0, 0, 0);
@@ -72,8 +108,8 @@ void X11Backend::close() {
     gc = nullptr;
 }
 
-void X11Backend::present(const PixelBuffer& pixels, const CRect& area) {
-    if (display == nullptr || !showable) return;
+void X11Backend::blit(const PixelBuffer& pixels, const CRect& area) {
+    if (display == nullptr || !showable || area.isEmpty()) return;
     // The image borrows the frame's pixels for the one call.
     XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
                                  reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels.data())),
@@ -96,7 +132,7 @@ void X11Backend::pumpEvents(CFrame& frame) {
             frame.addDamage(frame.pixels().bounds());
         } else if (event.type == ButtonPress && buttonBit(event.xbutton.button) != 0) {
             pressState = buttonsOf(event.xbutton.state) | buttonBit(event.xbutton.button);
-            frame.onMouseDown({event.xbutton.x, event.xbutton.y});
+            frame.onMouseDown(toPanel(event.xbutton.x, event.xbutton.y));
             pressState = -1;
         }
     }
@@ -123,7 +159,7 @@ CPoint X11Backend::pollLocation() {
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned int mask = 0;
     XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask);
-    return {x, y};
+    return toPanel(x, y);
 }
 
 void X11Backend::pause() { std::this_thread::sleep_for(std::chrono::milliseconds(4)); }

@@ -10,18 +10,25 @@ class X11Backend : public WindowBackend {
 public:
     ~X11Backend() override { close(); }
 
-    bool open(void* parent, int width, int height) override;
     void close() override;
-    void present(const PixelBuffer& pixels, const CRect& area) override;
     void pumpEvents(CFrame& frame) override;
     int pollButtons() override;
     CPoint pollLocation() override;
     void pause() override;
+    // Xft.dpi from the server's resource database (as xrdb loads it), else GDK_SCALE; the same
+    // for every window of the display.
+    std::optional<int> densityZoom(void* parent) override;
 
     Window windowId() const { return window; }
 
+protected:
+    bool openWindow(void* parent, int width, int height) override;
+    void blit(const PixelBuffer& source, const CRect& area) override;
+
 private:
     bool canShow(const XWindowAttributes& attributes) const;
+    // The display connection, made on first need; false when there is no display.
+    bool connect();
 
     Display* display = nullptr;
     Window window = 0;

@@ -10,6 +10,8 @@ cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 jobs="$(nproc)"
+# The editor's zoom follows these; the tests set them where they test them.
+unset KRAVNIK_UI_SCALE GDK_SCALE
 
 section() { printf '\n=== %s (%s)\n' "$1" "$(date +%H:%M:%S)"; }
 

@@ -1,5 +1,7 @@
-// The panel's drawing cost, headless: the whole panel, one knob moved by the host, and an
-// idle with nothing to draw (which must draw nothing).
+// The panel's drawing cost, headless, at zoom 1, 2 and 3 (the argument): the whole panel, one
+// knob moved by the host, and an idle with nothing to draw (which must draw nothing). The
+// headless window copies what it is given, as a window system's blit would; at 2x and 3x the
+// presented area is zoomed first. A full redraw at zoom k should cost at most k x k times 1x.
 #include "CFrame.h"
 #include "CrushEditor.h"
 #include "CrushEffectEdit.h"
@@ -14,7 +16,8 @@ struct OpenPanel {
     std::unique_ptr<CrushEffectEdit> effect = std::make_unique<CrushEffectEdit>(nullptr);
     AEffGUIEditor* editor = static_cast<AEffGUIEditor*>(effect->getEditor());
 
-    OpenPanel() {
+    explicit OpenPanel(int zoom) {
+        editor->setZoom(zoom);
         editor->open(nullptr);
         editor->idle();
     }
@@ -22,17 +25,17 @@ struct OpenPanel {
 };
 
 void fullPanelDraw(benchmark::State& state) {
-    OpenPanel panel;
+    OpenPanel panel(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         panel.frame().setAllDirty();
         panel.editor->idle();
         benchmark::DoNotOptimize(panel.frame().pixels().data());
     }
 }
-BENCHMARK(fullPanelDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fullPanelDraw)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 
 void idleWithOneDirtyKnob(benchmark::State& state) {
-    OpenPanel panel;
+    OpenPanel panel(static_cast<int>(state.range(0)));
     float value = 0.25f;
     for (auto _ : state) {
         value = value == 0.25f ? 0.75f : 0.25f;
@@ -41,15 +44,15 @@ void idleWithOneDirtyKnob(benchmark::State& state) {
         benchmark::DoNotOptimize(panel.frame().pixels().data());
     }
 }
-BENCHMARK(idleWithOneDirtyKnob)->Unit(benchmark::kMicrosecond);
+BENCHMARK(idleWithOneDirtyKnob)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 
 void idleWithNothingDirty(benchmark::State& state) {
-    OpenPanel panel;
+    OpenPanel panel(static_cast<int>(state.range(0)));
     const long drawn = panel.frame().drawCount();
     for (auto _ : state) panel.editor->idle();
     if (panel.frame().drawCount() != drawn) state.SkipWithError("an idle with nothing dirty drew");
 }
-BENCHMARK(idleWithNothingDirty)->Unit(benchmark::kMicrosecond);
+BENCHMARK(idleWithNothingDirty)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -198,6 +198,41 @@ TEST_F(BlockFixture, OwnClockStepsExactlyAsBlockSizeRateAndTempoChange) {
     }
 }
 
+// Small calls that end before the next control update step the clock as every other call,
+// with and without a time record.
+TEST_F(BlockFixture, CallsBetweenUpdatesStepTheClockAsEveryCall) {
+    struct Case {
+        bool record;
+        std::int32_t frames;
+        double rate;
+        double tempo;
+    };
+    const Case cases[] = {{true, 32, 44100, 120},  {true, 17, 44100, 93.7},
+                          {true, 1, 48000, 133.3}, {true, 31, 96000, 61.1},
+                          {false, 32, 44100, 120}, {false, 7, 44100, 120}};
+    for (const Case& c : cases) {
+        buildAndReset(s);
+        setRate(static_cast<int>(c.rate));
+        engine::Transport time{};
+        time.positionValid = true;
+        time.tempoValid = true;
+        time.sampleRate = c.rate;
+        time.tempo = c.tempo;
+        client.time = c.record ? &time : nullptr;
+        const double tempo = c.record ? c.tempo : 120.0;
+        process(1);  // the update at the start, and position 0 taken
+        const int drains = client.drains;
+        double expected = s.position;
+        for (int call = 0; call < 3; ++call) {
+            process(c.frames);
+            expected = expected + (c.frames / c.rate) * tempo * (1.0 / 60.0);
+        }
+        EXPECT_EQ(client.drains, drains) << "no update in these calls";
+        EXPECT_EQ(s.position, expected) << c.record << " " << c.frames << " " << c.tempo;
+        EXPECT_EQ(s.positionBars, s.position * 0.25);
+    }
+}
+
 TEST_F(BlockFixture, NoTimeRecordRunsTheClockAt120AtTheEngineRate) {
     setRate(48000);
     process(480);

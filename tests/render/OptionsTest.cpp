@@ -60,6 +60,10 @@ TEST(Options, AcceptsEachOptionInBothSpellings) {
              EXPECT_EQ(o.snapshotPath, "p.png");
              EXPECT_EQ(o.program, "3");
          }},
+        {{"--snapshot", "p.png"}, [](const Options& o) { EXPECT_EQ(o.snapshotScale, 0); }},
+        {{"--snapshot", "p.png", "--scale", "2"}, [](const Options& o) { EXPECT_EQ(o.snapshotScale, 2); }},
+        {{"--scale=3", "--snapshot", "p.png"}, [](const Options& o) { EXPECT_EQ(o.snapshotScale, 3); }},
+        {{"--snapshot", "p.png", "--scale", "1"}, [](const Options& o) { EXPECT_EQ(o.snapshotScale, 1); }},
         {{"--help", "--bogus"}, [](const Options& o) { EXPECT_EQ(o.mode, Mode::help); }},
         {{"--", "--odd-name.wav", "-"},
          [](const Options& o) {
@@ -120,6 +124,15 @@ TEST(Options, RejectsBadCommandLinesWithAReason) {
         {{"--list", "--demo", "d"}, "cannot be combined"},
         {{"--snapshot", "p.png", "--demo", "d"}, "cannot be combined"},
         {{"--demo", "d", "--list"}, "cannot be combined"},
+        {{"--snapshot", "p.png", "--scale", "0"}, "--scale needs a zoom of 1, 2 or 3"},
+        {{"--snapshot", "p.png", "--scale", "4"}, "--scale needs a zoom of 1, 2 or 3"},
+        {{"--snapshot", "p.png", "--scale", "-2"}, "--scale needs a zoom of 1, 2 or 3"},
+        {{"--snapshot", "p.png", "--scale", "1.5"}, "--scale needs a zoom of 1, 2 or 3"},
+        {{"--snapshot", "p.png", "--scale", "nan"}, "--scale needs a zoom of 1, 2 or 3"},
+        {{"--snapshot", "p.png", "--scale", "two"}, "--scale needs a zoom of 1, 2 or 3"},
+        {{"--snapshot", "p.png", "--scale"}, "--scale needs a value"},
+        {{"--scale", "2", "a", "b"}, "--scale only goes with --snapshot"},
+        {{"--list", "--scale", "2"}, "--scale only goes with --snapshot"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -1,6 +1,7 @@
 // Running the built kravnik-render as a separate process, and the audio files it works on.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,5 +45,14 @@ Audio makeSignal(int channels, int sampleRate, long frames);
 void writeWav(const std::string& path, const Audio& audio);
 // Empty audio (channels 0) when the file cannot be read.
 Audio readAudio(const std::string& path);
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, rows top-down
+};
+
+// Empty (0 x 0) when the file is no readable PNG.
+Picture readPng(const std::string& path);
 
 }  // namespace toolrun

@@ -242,3 +242,33 @@ TEST(Snapshot, WritesThePanelAsPng) {
     const auto failed = runTool({"--snapshot", dir.file("missing/dir/panel.png")});
     EXPECT_NE(failed.exitCode, 0);
 }
+
+// --scale N: the same panel with every pixel an N x N block.
+TEST(Snapshot, ScaleWritesThePanelWithEachPixelRepeated) {
+    ScratchDir dir;
+    const std::vector<std::string> settings = {"--program", "3", "--set", "Cutoff=0.3", "--set", "Low-pass=0"};
+    ASSERT_EQ(runTool(with({"--snapshot", dir.file("1.png")}, settings)).exitCode, 0);
+    const toolrun::Picture one = toolrun::readPng(dir.file("1.png"));
+    ASSERT_EQ(one.width, 512);
+    ASSERT_EQ(one.height, 237);
+    for (int scale = 1; scale <= 3; ++scale) {
+        SCOPED_TRACE(scale);
+        const std::string file = dir.file("s" + std::to_string(scale) + ".png");
+        const auto result = runTool(with({"--snapshot", file, "--scale", std::to_string(scale)}, settings));
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const toolrun::Picture zoomed = toolrun::readPng(file);
+        ASSERT_EQ(zoomed.width, 512 * scale);
+        ASSERT_EQ(zoomed.height, 237 * scale);
+        std::vector<std::uint32_t> expected;
+        for (int y = 0; y < zoomed.height; ++y) {
+            for (int x = 0; x < zoomed.width; ++x) expected.push_back(one.pixels[(y / scale) * 512 + x / scale]);
+        }
+        EXPECT_EQ(zoomed.pixels, expected);
+    }
+    // The environment's zoom is for windows; the snapshot follows --scale alone.
+    setenv("KRAVNIK_UI_SCALE", "3", 1);
+    const auto overridden = runTool(with({"--snapshot", dir.file("env.png")}, settings));
+    unsetenv("KRAVNIK_UI_SCALE");
+    ASSERT_EQ(overridden.exitCode, 0) << overridden.err;
+    EXPECT_EQ(toolrun::readPng(dir.file("env.png")).pixels, one.pixels);
+}

@@ -61,7 +61,7 @@ public:
     // What the panel shows, 0xRRGGBB.
     std::uint32_t pixel(int x, int y) const;
     std::vector<std::uint32_t> pixels() const;
-    // Press at (x, y), then walk the steps; the panel is drawn afterwards.
+    // Press at window pixel (x, y), then walk the steps; the panel is drawn afterwards.
     void click(int x, int y, int buttons, const std::vector<KravnikMouseStep>& steps = {});
     // A parameter set by the host, then drawn.
     void set(int index, float value);

@@ -35,7 +35,7 @@ TEST(Host, AnswersTheCallbacksAHostMust) {
         {vst::audioMasterBeginEdit, 1},
         {vst::audioMasterEndEdit, 1},
         {vst::audioMasterAutomate, 0},
-        {vst::audioMasterSizeWindow, 0},
+        {vst::audioMasterSizeWindow, 1},
         {vst::audioMasterCanDo, 0},
     };
     for (const auto& c : cases) {
@@ -66,6 +66,17 @@ TEST(Host, RecordsAutomationAndGestures) {
     const std::vector<HostEvent> expected = {
         {HostEventKind::beginEdit, 9, 0.0f}, {HostEventKind::automate, 9, 0.75f}, {HostEventKind::endEdit, 9, 0.0f}};
     EXPECT_EQ(host.calls().events(), expected);
+}
+
+TEST(Host, KeepsTheLastWindowSizeAskedFor) {
+    Host host;
+    vst::AEffect effect{};
+    effect.user = &host;
+    EXPECT_EQ(host.windowSize(), (Host::WindowSize{0, 0}));
+    Host::callback(&effect, vst::audioMasterSizeWindow, 1024, 474, nullptr, 0.0f);
+    Host::callback(&effect, vst::audioMasterSizeWindow, 1536, 711, nullptr, 0.0f);
+    EXPECT_EQ(host.windowSize(), (Host::WindowSize{1536, 711}));
+    EXPECT_EQ(host.calls().count(vst::audioMasterSizeWindow), 2);
 }
 
 // Before the entry returns there is no record to carry the host; the call still reaches it.

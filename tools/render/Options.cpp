@@ -9,6 +9,7 @@ namespace render {
 namespace {
 
 constexpr int kMaxBlockSize = 1 << 16;
+constexpr int kMaxScale = 3;
 constexpr double kMaxTempo = 999.0;
 
 template <typename Number>
@@ -64,6 +65,13 @@ std::string parseSnapshot(std::string_view text, Options& options) {
     return {};
 }
 
+std::string parseScale(std::string_view text, Options& options) {
+    const auto scale = parseNumber<int>(text);
+    if (!scale || *scale < 1 || *scale > kMaxScale) return "--scale needs a zoom of 1, 2 or 3";
+    options.snapshotScale = *scale;
+    return {};
+}
+
 std::string parseDemo(std::string_view text, Options& options) {
     if (text.empty()) return "--demo needs a directory";
     options.demoDirectory = text;
@@ -84,6 +92,7 @@ const OptionSpec kOptions[] = {
     {"--tempo", true, parseTempo, Mode::render},     {"--block", true, parseBlock, Mode::render},
     {"--plugin", true, parsePlugin, Mode::render},   {"--list", false, noValue, Mode::list},
     {"--demo", true, parseDemo, Mode::demo},         {"--snapshot", true, parseSnapshot, Mode::snapshot},
+    {"--scale", true, parseScale, Mode::render},
 };
 
 const OptionSpec* findOption(std::string_view name) {
@@ -107,6 +116,11 @@ std::string checkPositionals(const std::vector<std::string>& positionals, Option
         return {};
     }
     if (!positionals.empty()) return "unexpected argument '" + positionals.front() + "'";
+    return {};
+}
+
+std::string checkScale(const Options& options) {
+    if (options.snapshotScale != 0 && options.mode != Mode::snapshot) return "--scale only goes with --snapshot";
     return {};
 }
 
@@ -161,6 +175,7 @@ ParseResult parseOptions(std::span<const std::string> args) {
         }
     }
     if (result.ok()) result.error = checkPositionals(positionals, options);
+    if (result.ok()) result.error = checkScale(options);
     return result;
 }
 
@@ -168,7 +183,7 @@ std::string_view usage() {
     return "usage: kravnik-render [options] INPUT OUTPUT\n"
            "       kravnik-render [options] --list\n"
            "       kravnik-render [options] --demo DIR\n"
-           "       kravnik-render [options] --snapshot FILE.png\n"
+           "       kravnik-render [options] --snapshot FILE.png [--scale 1|2|3]\n"
            "\n"
            "Runs an audio file through Kravnik II and writes the result. INPUT may be WAV, AIFF,\n"
            "FLAC or OGG, mono or stereo; OUTPUT's extension (.wav .aif .aiff .flac .ogg) picks its\n"
@@ -185,6 +200,8 @@ std::string_view usage() {
            "                     through the five factory programs\n"
            "  --snapshot FILE    write a PNG of the editor panel as it shows the program and\n"
            "                     settings given\n"
+           "  --scale N          with --snapshot: the panel at zoom N (1, 2 or 3), each of its\n"
+           "                     pixels an N x N block, as a window at that zoom shows it\n"
            "  --help             this text\n";
 }
 

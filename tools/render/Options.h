@@ -21,6 +21,7 @@ struct Options {
     std::string output;
     std::string demoDirectory;
     std::string snapshotPath;  // PNG of the panel
+    int snapshotScale = 0;     // the panel's zoom in the PNG, 1 to 3; 0 when not given (1)
     std::string program = "0";  // a number or a name, resolved against the plug-in
     std::vector<ParameterSetting> settings;
     double tempo = 120.0;

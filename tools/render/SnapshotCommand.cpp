@@ -32,11 +32,14 @@ std::string runSnapshot(const Options& options) {
     if (access == nullptr || access->version != KRAVNIK_TEST_ACCESS_VERSION) {
         return "the module has no panel snapshot";
     }
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(KRAVNIK_PANEL_WIDTH) * KRAVNIK_PANEL_HEIGHT);
-    if (access->snapshot(effect->effect(), pixels.data(), KRAVNIK_PANEL_WIDTH, KRAVNIK_PANEL_HEIGHT) != 1) {
+    const int scale = options.snapshotScale != 0 ? options.snapshotScale : 1;
+    const int width = KRAVNIK_PANEL_WIDTH * scale, height = KRAVNIK_PANEL_HEIGHT * scale;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    // The buffer's size asks the module for the zoom.
+    if (access->snapshot(effect->effect(), pixels.data(), width, height) != 1) {
         return "the module could not draw its panel";
     }
-    if (!writePng(pixels.data(), KRAVNIK_PANEL_WIDTH, KRAVNIK_PANEL_HEIGHT, options.snapshotPath.c_str())) {
+    if (!writePng(pixels.data(), width, height, options.snapshotPath.c_str())) {
         return "cannot write " + options.snapshotPath;
     }
     return {};
