@@ -17,6 +17,7 @@ const char* const kPrefixes =
     "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix midi:  <http://lv2plug.in/ns/ext/midi#> .\n"
+    "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
@@ -195,7 +196,8 @@ bool writePlugin(const std::string& dir) {
 
     std::fprintf(out,
                  "<%s>\n    a ui:X11UI ;\n    lv2:requiredFeature ui:idleInterface, ui:parent ;\n"
-                 "    lv2:optionalFeature ui:resize, ui:touch ;\n    lv2:extensionData ui:idleInterface",
+                 "    lv2:optionalFeature ui:resize, ui:touch, urid:map, opts:options ;\n"
+                 "    opts:supportedOption ui:scaleFactor ;\n    lv2:extensionData ui:idleInterface",
                  lv2uri::kUi);
     for (const char* symbol : kLampSymbols) {
         std::fprintf(out, " ;\n    ui:portNotification [ ui:plugin <%s> ; lv2:symbol \"%s\" ; ui:notifyType ui:floatProtocol ]",

@@ -1,13 +1,18 @@
 // The UI binary's entry: the LV2 UI descriptor. The panel is the VST 2 editor's, embedded in
 // the host's window (ui:parent), sized through ui:resize and serviced by the host's idle calls
-// (ui:idleInterface); it starts no thread. Every call comes on the host's UI thread.
+// (ui:idleInterface); it starts no thread. A host's ui:scaleFactor option counts as the scale
+// factor a VST 2 host sends: the panel opens at the whole zoom nearest to it, unless the user's
+// override says otherwise. Every call comes on the host's UI thread.
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include "CrushEditor.h"
 #include "EditorHost.h"
@@ -20,7 +25,24 @@ struct Features {
     void* parent = nullptr;
     const LV2UI_Resize* resize = nullptr;
     const LV2UI_Touch* touch = nullptr;
+    const LV2_URID_Map* map = nullptr;
+    const LV2_Options_Option* options = nullptr;
 };
+
+// The host's ui:scaleFactor, or 0 when it sends none (a float is all the option may be).
+float scaleFactorOf(const Features& found) {
+    if (found.map == nullptr || found.options == nullptr) return 0.0f;
+    const LV2_URID key = found.map->map(found.map->handle, LV2_UI__scaleFactor);
+    const LV2_URID floatType = found.map->map(found.map->handle, LV2_ATOM__Float);
+    for (const LV2_Options_Option* o = found.options; o->key != 0 || o->value != nullptr; ++o) {
+        if (o->key == key && o->type == floatType && o->size == sizeof(float) && o->value != nullptr) {
+            float factor;
+            std::memcpy(&factor, o->value, sizeof factor);
+            return factor;
+        }
+    }
+    return 0.0f;
+}
 
 Features featuresOf(const LV2_Feature* const* features) {
     Features found;
@@ -33,6 +55,10 @@ Features featuresOf(const LV2_Feature* const* features) {
             found.resize = static_cast<const LV2UI_Resize*>(data);
         } else if (std::strcmp(uri, LV2_UI__touch) == 0) {
             found.touch = static_cast<const LV2UI_Touch*>(data);
+        } else if (std::strcmp(uri, LV2_URID__map) == 0) {
+            found.map = static_cast<const LV2_URID_Map*>(data);
+        } else if (std::strcmp(uri, LV2_OPTIONS__options) == 0) {
+            found.options = static_cast<const LV2_Options_Option*>(data);
         }
     }
     return found;
@@ -47,6 +73,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     std::unique_ptr<EditorHost> host(new (std::nothrow) EditorHost(write, controller, found.touch));
     if (host == nullptr) return nullptr;
     CrushEditor* panel = host->panel();
+    panel->setHostScale(scaleFactorOf(found));
     panel->open(found.parent);
     // Without an X display the panel would fall back to drawing nowhere: no UI, then.
     auto* window = dynamic_cast<X11Backend*>(panel->getBackend());

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
@@ -73,7 +75,8 @@ struct Touched {
 
 class UiHost {
 public:
-    UiHost(Window parent, bool withTouch = true, bool withResize = true) {
+    // `scale` above 0 is sent as the ui:scaleFactor option.
+    UiHost(Window parent, bool withTouch = true, bool withResize = true, float scale = 0.0f) : scale_(scale) {
         resize_ = {this, [](LV2UI_Feature_Handle h, int w, int hgt) {
                        static_cast<UiHost*>(h)->resized.push_back({w, hgt});
                        return 0;
@@ -85,6 +88,12 @@ public:
         features_.push_back({LV2_URID__map, map_.feature()});
         if (withResize) features_.push_back({LV2_UI__resize, &resize_});
         if (withTouch) features_.push_back({LV2_UI__touch, &touch_});
+        if (scale > 0.0f) {
+            options_[0] = {LV2_OPTIONS_INSTANCE, 0, map_.map(LV2_UI__scaleFactor), sizeof scale_,
+                           map_.map(LV2_ATOM__Float), &scale_};
+            options_[1] = {};
+            features_.push_back({LV2_OPTIONS__options, options_});
+        }
         for (auto& f : features_) pointers_.push_back(&f);
         pointers_.push_back(nullptr);
         const LV2UI_Descriptor& d = uiDescriptor();
@@ -127,6 +136,8 @@ private:
     }
 
     lv2test::UridMap map_;
+    float scale_;
+    LV2_Options_Option options_[2] = {};
     LV2UI_Resize resize_;
     LV2UI_Touch touch_;
     std::vector<LV2_Feature> features_;
@@ -398,6 +409,35 @@ TEST_F(X11Ui, a_parent_destroyed_before_cleanup_is_survived) {
     EXPECT_EQ(ui->idle(), 0);
     ui.reset();
     XSync(display, False);
+}
+
+// A host that sends ui:scaleFactor 2 (a HiDPI screen) gets the panel at twice its size: the
+// window and the size asked for are 1024 x 474, every panel pixel a 2 x 2 block.
+TEST_F(X11Ui, a_scale_factor_of_2_opens_the_panel_at_twice_its_size) {
+    Window big = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 2 * kWidth, 2 * kHeight, 0, 0, 0);
+    XMapWindow(display, big);
+    XSync(display, False);
+    {
+        UiHost ui(big, true, true, 2.0f);
+        ASSERT_NE(ui.handle, nullptr);
+        ASSERT_EQ(ui.resized.size(), 1u);
+        EXPECT_EQ(ui.resized[0], std::make_pair(2 * kWidth, 2 * kHeight));
+        ui.idleFor(100ms);
+        XSync(display, False);
+        XImage* image = XGetImage(display, big, 0, 0, 2 * kWidth, 2 * kHeight, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        const std::vector<std::uint32_t> panel = Reference().pixels();
+        int wrong = 0;
+        for (int y = 0; y < 2 * kHeight; ++y) {
+            for (int x = 0; x < 2 * kWidth; ++x) {
+                const auto shownPixel = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+                if (shownPixel != panel[static_cast<std::size_t>((y / 2) * kWidth + x / 2)]) ++wrong;
+            }
+        }
+        XDestroyImage(image);
+        EXPECT_EQ(wrong, 0);
+    }
+    XDestroyWindow(display, big);
 }
 
 int openDescriptors() {
