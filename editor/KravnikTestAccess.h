@@ -19,7 +19,11 @@ extern "C" {
 #endif
 
 #define KRAVNIK_TEST_ACCESS_MAGIC 0x4B525453 /* 'KRTS' */
-#define KRAVNIK_TEST_ACCESS_VERSION 1
+#define KRAVNIK_TEST_ACCESS_VERSION 2
+
+/* The panel's size in pixels. */
+#define KRAVNIK_PANEL_WIDTH 512
+#define KRAVNIK_PANEL_HEIGHT 237
 
 /* Mouse button and modifier bits, as the panel reads them. */
 enum {
@@ -51,9 +55,10 @@ typedef struct KravnikTestAccess {
     int (*height)(void* effect);
     /* Controls drawn since the editor was opened; -1 while closed. */
     long (*drawCount)(void* effect);
-    /* Renders the panel as it is shown for the effect's current state and writes an RGB PNG.
-     * A closed editor is opened headless for it and closed again. 1 on success. */
-    int (*snapshot)(void* effect, const char* path);
+    /* Renders the panel as it is shown for the effect's current state and copies its pixels
+     * (as pixels() gives them) into `pixels`, which holds width x height of them; the size must
+     * be the panel's. A closed editor is opened headless for it and closed again. 1 on success. */
+    int (*snapshot)(void* effect, uint32_t* pixels, int width, int height);
 } KravnikTestAccess;
 
 #ifdef __cplusplus

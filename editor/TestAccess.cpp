@@ -62,9 +62,9 @@ long drawCount(void* effect) {
     return frame != nullptr ? frame->drawCount() : -1;
 }
 
-int snapshot(void* effect, const char* path) {
+int snapshot(void* effect, std::uint32_t* pixels, int width, int height) {
     AEffGUIEditor* editor = editorOf(effect);
-    return editor != nullptr && writePanelSnapshot(*editor, path) ? 1 : 0;
+    return editor != nullptr && copyPanelSnapshot(*editor, pixels, width, height) ? 1 : 0;
 }
 
 const KravnikTestAccess table = {

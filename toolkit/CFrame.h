@@ -44,6 +44,7 @@ public:
     void doIdleStuff();
 
     PixelBuffer& pixels() { return window; }
+    const PixelBuffer& pixels() const { return window; }
     WindowBackend* getBackend() const;
     AEffGUIEditor* getEditor() const { return editor; }
     void* getSystemWindow() const { return systemWindow; }

@@ -2,6 +2,10 @@
 #include "Plugin.h"
 
 #include "KravnikTestAccess.h"
+#include "PngWriter.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace render {
 
@@ -28,7 +32,11 @@ std::string runSnapshot(const Options& options) {
     if (access == nullptr || access->version != KRAVNIK_TEST_ACCESS_VERSION) {
         return "the module has no panel snapshot";
     }
-    if (access->snapshot(effect->effect(), options.snapshotPath.c_str()) != 1) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(KRAVNIK_PANEL_WIDTH) * KRAVNIK_PANEL_HEIGHT);
+    if (access->snapshot(effect->effect(), pixels.data(), KRAVNIK_PANEL_WIDTH, KRAVNIK_PANEL_HEIGHT) != 1) {
+        return "the module could not draw its panel";
+    }
+    if (!writePng(pixels.data(), KRAVNIK_PANEL_WIDTH, KRAVNIK_PANEL_HEIGHT, options.snapshotPath.c_str())) {
         return "cannot write " + options.snapshotPath;
     }
     return {};

@@ -36,16 +36,17 @@ bool writeRows(std::FILE* out, int width, int height, std::vector<png_bytep>& ro
 
 }  // namespace
 
-bool writePng(const PixelBuffer& pixels, const char* path) {
-    if (path == nullptr || pixels.width() == 0 || pixels.height() == 0) return false;
-    const int w = pixels.width();
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * pixels.height() * 3);
-    std::vector<png_bytep> rows(static_cast<std::size_t>(pixels.height()));
-    for (int y = 0; y < pixels.height(); ++y) {
+bool writePng(const std::uint32_t* pixels, int width, int height, const char* path) {
+    if (path == nullptr || pixels == nullptr || width <= 0 || height <= 0) return false;
+    const int w = width;
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * height * 3);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
         unsigned char* line = rgb.data() + static_cast<std::size_t>(y) * w * 3;
         rows[static_cast<std::size_t>(y)] = line;
+        const std::uint32_t* source = pixels + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
-            const std::uint32_t p = pixels.at(x, y);
+            const std::uint32_t p = source[x];
             line[x * 3] = static_cast<unsigned char>(p >> 16);
             line[x * 3 + 1] = static_cast<unsigned char>(p >> 8);
             line[x * 3 + 2] = static_cast<unsigned char>(p);
@@ -53,5 +54,5 @@ bool writePng(const PixelBuffer& pixels, const char* path) {
     }
     File file{std::fopen(path, "wb")};
     if (file.handle == nullptr) return false;
-    return writeRows(file.handle, w, pixels.height(), rows);
+    return writeRows(file.handle, w, height, rows);
 }
