@@ -19,7 +19,7 @@ extern "C" {
 #endif
 
 #define KRAVNIK_TEST_ACCESS_MAGIC 0x4B525453 /* 'KRTS' */
-#define KRAVNIK_TEST_ACCESS_VERSION 2
+#define KRAVNIK_TEST_ACCESS_VERSION 3
 
 /* The panel's size in pixels. */
 #define KRAVNIK_PANEL_WIDTH 512
@@ -59,6 +59,10 @@ typedef struct KravnikTestAccess {
      * (as pixels() gives them) into `pixels`, which holds width x height of them; the size must
      * be the panel's. A closed editor is opened headless for it and closed again. 1 on success. */
     int (*snapshot)(void* effect, uint32_t* pixels, int width, int height);
+    /* Window-system objects (windows, window classes, device contexts, bitmaps, display
+     * connections) the module's editor windows hold now, counted by the module as it creates
+     * and deletes them; 0 with every editor closed. */
+    long (*systemObjects)(void);
 } KravnikTestAccess;
 
 #ifdef __cplusplus

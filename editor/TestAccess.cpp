@@ -4,6 +4,7 @@
 #include "AudioEffect.h"
 #include "CFrame.h"
 #include "HeadlessBackend.h"
+#include "WindowBackend.h"
 #include "Snapshot.h"
 
 #include <vector>
@@ -69,7 +70,7 @@ int snapshot(void* effect, std::uint32_t* pixels, int width, int height) {
 
 const KravnikTestAccess table = {
     KRAVNIK_TEST_ACCESS_VERSION, setHeadless, isHeadless, click, pixels, width, height,
-    drawCount, snapshot,
+    drawCount, snapshot, systemObjectsHeld,
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "AudioEffectX.h"
 #include "CFrame.h"
 #include "HeadlessBackend.h"
-#include "X11Backend.h"
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect, int width, int height) : AEffEditor(effect) {
     rect.right = static_cast<std::int16_t>(width);
@@ -23,7 +22,7 @@ bool AEffGUIEditor::open(void* parent) {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     if (parent != nullptr && !headlessWanted) {
-        backend = std::make_unique<X11Backend>();
+        backend = makeSystemBackend();
         if (!backend->open(parent, width, height)) backend.reset();
     }
     if (backend == nullptr) {

@@ -20,8 +20,9 @@ public:
 
     // The rectangle is a member, so the pointer stays good for the editor's whole life.
     bool getRect(vst::ERect** rect) override;
-    // The base step of every open: chooses X11 for a parent window, headless for none (or when
-    // setHeadless asked for it) and falls back to headless when no X window can be made.
+    // The base step of every open: chooses the window system's backend for a parent window,
+    // headless for none (or when setHeadless asked for it) and falls back to headless when no
+    // window can be made.
     bool open(void* parent) override;
     // The base step of every close, after the derived panel deleted its frame.
     void close() override;

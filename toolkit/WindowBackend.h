@@ -1,10 +1,13 @@
 // What the frame needs from the window system: a place to show its pixels, its incoming
-// events and the pointer state for drag loops. X11 for hosts, headless for tests and snapshots.
+// events and the pointer state for drag loops. The window system's own (X11 on Linux, GDI on
+// Windows) for hosts, headless for tests and snapshots.
 #pragma once
 
 #include "Geometry.h"
 #include "MouseState.h"
 #include "PixelBuffer.h"
+
+#include <memory>
 
 class CFrame;
 
@@ -24,3 +27,12 @@ public:
     // Called once per pass of a drag loop so that it does not spin a core.
     virtual void pause() {}
 };
+
+// The backend of the window system this build is for; which one is fixed when building (its
+// source file defines this), not chosen at run time.
+std::unique_ptr<WindowBackend> makeSystemBackend();
+
+// Window-system objects (windows, window classes, device contexts, bitmaps, connections) that
+// the system backends of this module hold right now; a closed editor holds none. Tests count
+// leaks across open and close with it where the system keeps no count of its own.
+long systemObjectsHeld();

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine for the tests: in the Wine prefix KRAVNIK_WINEPREFIX (made
+# on first use, by default a folder in the temporary directory), without Wine's debug chatter,
+# and without handing the caller's output to Wine's helper processes (wineserver and the
+# services it starts outlive the program, and ctest would wait for them to close its pipes).
+#   wine-run.sh PROGRAM [ARGS...]
+set -uo pipefail
+
+export WINEPREFIX="${KRAVNIK_WINEPREFIX:-${TMPDIR:-/tmp}/kravnik-wine-$(id -u)}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No installer dialogs for Mono or Gecko: nothing here needs them.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+bash "$here/wine-prefix.sh" || { echo "wine-run: cannot make the Wine prefix $WINEPREFIX" >&2; exit 2; }
+
+output="$(mktemp)"
+trap 'rm -f "$output"' EXIT
+wine "$@" </dev/null >"$output" 2>&1
+status=$?
+cat "$output"
+exit "$status"
