@@ -14,9 +14,19 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bash "$here/wine-prefix.sh" || { echo "wine-run: cannot make the Wine prefix $WINEPREFIX" >&2; exit 2; }
 
+# A program that shows windows needs a Wine server (and desktop process) started on its own
+# display: wait until the server of earlier programs has gone, and stop the one it used
+# afterwards, before the display goes away. Its test runs alone (RUN_SERIAL).
+own_display=${KRAVNIK_WINE_OWN_DISPLAY:-0}
+[ "$own_display" = 1 ] && wineserver -w
+
 output="$(mktemp)"
 trap 'rm -f "$output"' EXIT
 wine "$@" </dev/null >"$output" 2>&1
 status=$?
+if [ "$own_display" = 1 ]; then
+  wineserver -k 2>/dev/null
+  wineserver -w
+fi
 cat "$output"
 exit "$status"

@@ -61,6 +61,16 @@ int modifierBits() {
     return buttons;
 }
 
+// The keys held when the press happened: the message carries Shift and Ctrl, the thread's key
+// state (as of this message) Alt.
+int modifiersOf(WPARAM wParam) {
+    int buttons = 0;
+    if (wParam & MK_SHIFT) buttons |= kShift;
+    if (wParam & MK_CONTROL) buttons |= kControl;
+    if (GetKeyState(VK_MENU) & 0x8000) buttons |= kAlt;
+    return buttons;
+}
+
 int buttonOf(UINT message) {
     switch (message) {
         case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: return kLButton;
@@ -121,15 +131,14 @@ void GdiBackend::close() {
     window = nullptr;
     if (memory != nullptr) {
         SelectObject(memory, previousBitmap);
-        DeleteDC(memory);
+        // Counted down only when the system says it is gone.
+        if (DeleteDC(memory)) --heldObjects;
         memory = nullptr;
-        --heldObjects;
     }
     if (section != nullptr) {
-        DeleteObject(section);
+        if (DeleteObject(section)) --heldObjects;
         section = nullptr;
         sectionPixels = nullptr;
-        --heldObjects;
     }
     if (classHeld) {
         releaseClass();
@@ -225,7 +234,7 @@ LRESULT GdiBackend::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDOWN: case WM_MBUTTONDOWN: case WM_RBUTTONDOWN:
         case WM_LBUTTONDBLCLK: case WM_MBUTTONDBLCLK: case WM_RBUTTONDBLCLK:
             pendingPress = true;
-            press = {{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, buttonOf(message) | modifierBits()};
+            press = {{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, buttonOf(message) | modifiersOf(wParam)};
             return 0;
         case WM_MOUSEWHEEL: {
             POINT where{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // screen coordinates

@@ -1,0 +1,291 @@
+// The editor in a real window on Windows (run under Wine in a virtual X server): opened into a
+// parent window through the dispatcher it shows what the headless panel shows, SendInput
+// drags and Ctrl-clicks reach the knobs as the host's own input would, and opening and closing
+// leaves no window-system object behind.
+#include <gtest/gtest.h>
+
+#include "LoadedPanel.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Loaded = paneltest::Plugin;
+
+constexpr int kWidth = 512, kHeight = 237;
+constexpr int kParentX = 100, kParentY = 300;
+// The large Samplerate knob (parameter 5) and its centre in panel pixels.
+constexpr int kKnobParameter = 5;
+constexpr int kKnobX = 49, kKnobY = 89;
+
+LRESULT CALLBACK parentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Delivers what the thread's queue holds, as a host's message loop does.
+void pumpMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+class GdiEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = parentProcedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"KravnikTestParent";
+        RegisterClassW(&windowClass);
+        parent = makeParent(kParentX, kParentY);
+        ASSERT_NE(parent, nullptr);
+    }
+    void TearDown() override {
+        if (parent != nullptr) DestroyWindow(parent);
+        pumpMessages();
+    }
+    static HWND makeParent(int x, int y) {
+        // No frame: the client area starts where the window does.
+        HWND window = CreateWindowExW(WS_EX_TOPMOST, L"KravnikTestParent", L"host", WS_POPUP | WS_VISIBLE, x, y,
+                                      kWidth, kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (window != nullptr) {
+            SetForegroundWindow(window);
+            UpdateWindow(window);
+        }
+        return window;
+    }
+    static void idleFor(testhost::Instance& fx, std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            pumpMessages();
+            fx.editIdle();
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    // The editor's window as the screen shows it, read back with BitBlt.
+    static std::vector<std::uint32_t> capture(HWND window) {
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(kWidth) * kHeight);
+        HDC source = GetDC(window);
+        HDC memory = CreateCompatibleDC(source);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = kWidth;
+        info.bmiHeader.biHeight = -kHeight;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ previous = SelectObject(memory, section);
+        BitBlt(memory, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
+        GdiFlush();
+        const auto* pixels = static_cast<const std::uint32_t*>(bits);
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = pixels[i] & 0xFFFFFF;
+        SelectObject(memory, previous);
+        DeleteObject(section);
+        DeleteDC(memory);
+        ReleaseDC(window, source);
+        return out;
+    }
+    static HWND editorWindow(HWND parentWindow) { return GetWindow(parentWindow, GW_CHILD); }
+
+    HWND parent = nullptr;
+};
+
+std::vector<std::uint32_t> headlessPixels(float resonance) {
+    Loaded headless;
+    headless.instance->editOpen(nullptr);
+    headless.instance->setParameter(7, resonance);
+    headless.instance->editIdle();
+    std::vector<std::uint32_t> out = headless.pixels();
+    for (auto& p : out) p &= 0xFFFFFF;
+    headless.instance->editClose();
+    return out;
+}
+
+// Input as the system would deliver it: absolute pointer positions over the primary screen.
+void sendPointer(int x, int y, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>(x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
+    input.mi.dy = static_cast<LONG>(y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
+    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | flags;
+    SendInput(1, &input, sizeof input);
+}
+
+// Runs `script` on a second thread while the UI thread pumps and idles (a knob's drag loop
+// runs inside one idle call, polling the buttons and the pointer).
+void whileIdling(testhost::Instance& fx, const std::function<void()>& script) {
+    std::atomic<bool> done{false};
+    std::thread input([&] {
+        script();
+        done.store(true);
+    });
+    while (!done.load()) {
+        pumpMessages();
+        fx.editIdle();
+        std::this_thread::sleep_for(5ms);
+    }
+    input.join();
+}
+
+TEST_F(GdiEditor, WindowShowsTheHeadlessPanel) {
+    Loaded live;
+    ASSERT_EQ(live.instance->editOpen(parent), 1);
+    EXPECT_EQ(live.access->isHeadless(live.fx()), 0);
+    ASSERT_NE(editorWindow(parent), nullptr);
+    live.instance->setParameter(7, 0.3f);
+    idleFor(*live.instance, 300ms);
+    const std::vector<std::uint32_t> shown = capture(editorWindow(parent));
+    const std::vector<std::uint32_t> expected = headlessPixels(0.3f);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) differing += shown[i] != expected[i];
+    EXPECT_EQ(differing, 0u);
+    // Covered and uncovered, the window repaints itself from what it last showed.
+    InvalidateRect(editorWindow(parent), nullptr, FALSE);
+    pumpMessages();
+    EXPECT_EQ(capture(editorWindow(parent)), expected);
+    live.instance->editClose();
+}
+
+TEST_F(GdiEditor, SendInputDragMovesTheKnobInsideAGesture) {
+    Loaded live;
+    ASSERT_EQ(live.instance->editOpen(parent), 1);
+    live.instance->setParameter(kKnobParameter, 0.0f);
+    idleFor(*live.instance, 200ms);
+    live.host.calls().clear();
+    const int x = kParentX + kKnobX, y = kParentY + kKnobY;
+    whileIdling(*live.instance, [&] {
+        const auto step = [](auto action) {
+            action();
+            std::this_thread::sleep_for(30ms);
+        };
+        step([&] { sendPointer(x, y, 0); });
+        step([&] { sendPointer(x, y, MOUSEEVENTF_LEFTDOWN); });
+        for (int i = 1; i <= 10; ++i) step([&] { sendPointer(x, y - 10 * i, 0); });
+        step([&] { sendPointer(x, y - 100, MOUSEEVENTF_LEFTUP); });
+    });
+    idleFor(*live.instance, 100ms);
+    EXPECT_NEAR(live.instance->getParameter(kKnobParameter), 0.5f, 1e-5f);
+    const auto events = live.events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front(), (testhost::HostEvent{testhost::HostEventKind::beginEdit, kKnobParameter, 0.0f}));
+    EXPECT_EQ(events.back(), (testhost::HostEvent{testhost::HostEventKind::endEdit, kKnobParameter, 0.0f}));
+    for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, testhost::HostEventKind::automate) << i;
+        EXPECT_EQ(events[i].index, kKnobParameter) << i;
+    }
+    EXPECT_GT(live.host.calls().count(vst::audioMasterIdle), 0);
+    live.instance->editClose();
+}
+
+// The press as the window receives it, Ctrl in its key flags. (Under Wine without a window
+// manager, keys sent with SendInput never reach the key state, so the message is posted.)
+TEST_F(GdiEditor, CtrlClickResetsTheKnob) {
+    Loaded live;
+    ASSERT_EQ(live.instance->editOpen(parent), 1);
+    live.instance->setParameter(kKnobParameter, 0.9f);
+    idleFor(*live.instance, 200ms);
+    live.host.calls().clear();
+    using testhost::HostEvent;
+    using testhost::HostEventKind;
+    const struct {
+        WPARAM keys;
+        float after;
+        std::vector<HostEvent> events;
+    } cases[] = {
+        // Without Ctrl the press starts a gesture that ends at once (the button is up).
+        {MK_LBUTTON, 0.9f, {{HostEventKind::beginEdit, kKnobParameter, 0.0f}, {HostEventKind::endEdit, kKnobParameter, 0.0f}}},
+        {MK_LBUTTON | MK_CONTROL, 0.5f, {{HostEventKind::automate, kKnobParameter, 0.5f}}},
+    };
+    for (const auto& c : cases) {
+        live.instance->setParameter(kKnobParameter, 0.9f);
+        idleFor(*live.instance, 20ms);
+        live.host.calls().clear();
+        PostMessageW(editorWindow(parent), WM_LBUTTONDOWN, c.keys, MAKELPARAM(kKnobX, kKnobY));
+        idleFor(*live.instance, 50ms);
+        EXPECT_EQ(live.instance->getParameter(kKnobParameter), c.after) << c.keys;
+        EXPECT_EQ(live.events(), c.events) << c.keys;
+    }
+    live.instance->editClose();
+}
+
+// Wine answers 0 from GetGuiResources, so the module's own count of what its windows hold is
+// read instead; the class must also be gone once the last editor closed.
+TEST_F(GdiEditor, OpenAndCloseLeaveNothingBehind) {
+    Loaded live;
+    ASSERT_EQ(live.access->systemObjects(), 0);
+    wchar_t className[64] = {};
+    HINSTANCE moduleInstance = nullptr;
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        ASSERT_EQ(live.instance->editOpen(parent), 1) << cycle;
+        pumpMessages();
+        live.instance->editIdle();
+        HWND child = editorWindow(parent);
+        ASSERT_NE(child, nullptr) << cycle;
+        // The class, the window, a memory context and its bitmap.
+        ASSERT_EQ(live.access->systemObjects(), 4) << cycle;
+        if (cycle == 0) {
+            GetClassNameW(child, className, 64);
+            moduleInstance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(child, GWLP_HINSTANCE));
+        }
+        live.instance->editClose();
+        ASSERT_EQ(live.access->systemObjects(), 0) << cycle;
+        ASSERT_EQ(editorWindow(parent), nullptr) << cycle;
+    }
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    EXPECT_NE(std::wstring(className).find(L"KravnikII"), std::wstring::npos);
+    EXPECT_FALSE(GetClassInfoExW(moduleInstance, className, &info));
+    EXPECT_EQ(live.access->pixels(live.fx()), nullptr);
+}
+
+TEST_F(GdiEditor, SecondOpenClosesTheFirst) {
+    Loaded live;
+    ASSERT_EQ(live.instance->editOpen(parent), 1);
+    ASSERT_EQ(live.instance->editOpen(parent), 1);
+    EXPECT_EQ(live.access->systemObjects(), 4);
+    int children = 0;
+    for (HWND w = editorWindow(parent); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) ++children;
+    EXPECT_EQ(children, 1);
+    live.instance->editClose();
+    EXPECT_EQ(live.access->systemObjects(), 0);
+}
+
+TEST_F(GdiEditor, ParentThatIsNoWindowOpensHeadless) {
+    Loaded live;
+    for (std::uintptr_t bogus : {std::uintptr_t{0x12345}, std::uintptr_t{0xDEADBEEF}}) {
+        ASSERT_EQ(live.instance->editOpen(reinterpret_cast<void*>(bogus)), 1);
+        EXPECT_EQ(live.access->isHeadless(live.fx()), 1);
+        live.instance->editIdle();
+        EXPECT_NE(live.access->pixels(live.fx()), nullptr);
+        live.instance->editClose();
+    }
+    EXPECT_EQ(live.access->systemObjects(), 0);
+}
+
+// A host that destroys its window before closing the editor must survive the close.
+TEST_F(GdiEditor, ParentDestroyedFirstDoesNotKillTheHost) {
+    Loaded live;
+    ASSERT_EQ(live.instance->editOpen(parent), 1);
+    idleFor(*live.instance, 50ms);
+    DestroyWindow(parent);
+    parent = nullptr;
+    live.instance->editIdle();
+    live.instance->editClose();
+    EXPECT_EQ(live.access->pixels(live.fx()), nullptr);
+    EXPECT_EQ(live.access->systemObjects(), 0);
+}
+
+}  // namespace
