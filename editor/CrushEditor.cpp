@@ -9,21 +9,9 @@
 #include "CrushFilterStrip.h"
 #include "CrushKnob.h"
 #include "CrushValueDisplay.h"
+#include "ParameterTable.h"
 #include "ReadoutText.h"
-
-namespace {
-
-constexpr int kFirstSectionParameter = 5;
-constexpr int kFirstOscillatorParameter = 10;
-constexpr int kLastParameter = 29;
-
-// Parameter of a section's control: its target 5 + j, or oscillator j's 10 + 4j + role - 1.
-int parameterOf(int section, layout::Role role) {
-    if (role == layout::kMain) return kFirstSectionParameter + section;
-    return kFirstOscillatorParameter + 4 * section + (role - 1);
-}
-
-}  // namespace
+#include "ValueMapping.h"
 
 CrushEditor::CrushEditor(AudioEffect* effect)
     : AEffGUIEditor(effect, layout::kWidth, layout::kHeight) {}
@@ -46,7 +34,7 @@ void CrushEditor::releaseBitmaps() {
 void CrushEditor::addKnobAndReadout(int section, layout::Role role) {
     const CRect k = layout::knob(section, role);
     CBitmap* handle = bitmap(role == layout::kMain ? panel::kLargeHandle : panel::kSmallHandle);
-    knobs[section][role] = new CrushKnob(k, this, parameterOf(section, role), bitmap(panel::kBackground),
+    knobs[section][role] = new CrushKnob(k, this, parameterAt(section, role), bitmap(panel::kBackground),
                                          handle, {k.left, k.top});
     frame->addView(knobs[section][role]);
     displays[section][role] = new CrushValueDisplay(layout::readout(section, role), this, 0, bitmap(panel::kFont));
@@ -89,7 +77,7 @@ bool CrushEditor::open(void* parent) {
                                        this, buttons);
     frame->addView(filterStrip);
     const CRect d = layout::kDryWetKnob;
-    dryWetKnob = new CrushKnob(d, this, 0, bitmap(panel::kBackground), bitmap(panel::kSmallHandle), {d.left, d.top});
+    dryWetKnob = new CrushKnob(d, this, kDryWet, bitmap(panel::kBackground), bitmap(panel::kSmallHandle), {d.left, d.top});
     frame->addView(dryWetKnob);
     dryWetDisplay = new CrushValueDisplay(layout::kDryWetReadout, this, 0, bitmap(panel::kFont));
     frame->addView(dryWetDisplay);
@@ -123,7 +111,7 @@ void CrushEditor::close() {
 }
 
 void CrushEditor::setParameter(vst::VstInt32 index, float) {
-    if (index < 0 || index > kLastParameter) return;
+    if (!isParameterIndex(index)) return;
     // The effect already holds the value; two threads setting one parameter at once may store
     // and record in either order, so idle reads the value back from the effect.
     recorded.recordParameter(index);
@@ -148,31 +136,27 @@ void CrushEditor::takeRecordedChanges() {
 }
 
 CrushKnob* CrushEditor::knobFor(int parameter) const {
-    if (parameter == 0) return dryWetKnob;
-    if (parameter >= kFirstSectionParameter && parameter < kFirstOscillatorParameter) {
-        return knobs[parameter - kFirstSectionParameter][layout::kMain];
-    }
-    if (parameter < kFirstOscillatorParameter || parameter > kLastParameter) return nullptr;
-    const int k = parameter - kFirstOscillatorParameter;
-    return knobs[k / 4][k % 4 + 1];
+    if (!isParameterIndex(parameter)) return nullptr;
+    const ParameterDescriptor& p = parameterTable[parameter];
+    if (p.control != ControlKind::knob) return nullptr;
+    return p.section == kMixCorner ? dryWetKnob : knobs[p.section][p.slot];
 }
 
 CrushValueDisplay* CrushEditor::readoutFor(int parameter) const {
-    if (parameter == 0) return dryWetDisplay;
-    if (parameter >= kFirstSectionParameter && parameter < kFirstOscillatorParameter) {
-        return displays[parameter - kFirstSectionParameter][layout::kMain];
-    }
-    if (parameter < kFirstOscillatorParameter || parameter > kLastParameter) return nullptr;
-    const int k = parameter - kFirstOscillatorParameter;
-    return displays[k / 4][k % 4 + 1];
+    if (!isParameterIndex(parameter)) return nullptr;
+    const ParameterDescriptor& p = parameterTable[parameter];
+    if (p.control != ControlKind::knob) return nullptr;
+    return p.section == kMixCorner ? dryWetDisplay : displays[p.section][p.slot];
 }
 
-// UI thread. Switches 1 to 4 are bits of the strip; any value but exactly 0.0 shows pressed.
+// UI thread. The switches are bits of the strip, pressed exactly when the engine has them on,
+// so that a click sends what the panel showed.
 void CrushEditor::applyParameter(int index, float value) {
-    if (index >= 1 && index <= 4) {
-        const std::int32_t bit = 1 << (index - 1);
+    const ParameterDescriptor& p = parameterTable[index];
+    if (p.control == ControlKind::filterButton) {
+        const std::int32_t bit = 1 << p.slot;
         const std::int32_t tag = filterStrip->getTag();
-        filterStrip->setTag(value == 0.0f ? (tag & ~bit) : (tag | bit));
+        filterStrip->setTag(switchedOn(value) ? (tag | bit) : (tag & ~bit));
         filterStrip->setDirty(true);
         return;
     }
@@ -189,10 +173,11 @@ void CrushEditor::valueChanged(CDrawContext* context, CControl* control) {
     auto* fx = dynamic_cast<AudioEffectX*>(effect);
     const std::int32_t tag = control->getTag();
     if ((static_cast<std::uint32_t>(tag) >> 24) == 0xFF) {
-        for (int bit = 0; bit < CrushFilterStrip::kButtons && fx != nullptr; ++bit) {
-            fx->setParameterAutomated(1 + bit, ((tag >> bit) & 1) ? 1.0f : 0.0f);
+        for (const ParameterDescriptor& p : parameterTable) {
+            if (p.control != ControlKind::filterButton || fx == nullptr) continue;
+            fx->setParameterAutomated(p.index, ((tag >> p.slot) & 1) ? 1.0f : 0.0f);
         }
-    } else if (tag >= 0 && tag <= kLastParameter && fx != nullptr) {
+    } else if (isParameterIndex(tag) && fx != nullptr) {
         fx->setParameterAutomated(tag, control->getValue());
     }
     control->update(context);

@@ -1,6 +1,6 @@
 // The Kravnik II panel: 26 knobs, the filter strip, five oscillator lamps, 26 readouts, the
-// logo patch and the about picture on a 512 x 237 background. Parameter changes and lamp
-// states may come from any thread; they are recorded and shown by the UI thread at idle.
+// logo patch and the about picture on a 512 x 237 background. Changes are recorded on the
+// caller's thread and shown at idle (threads: plugin/CrushEffect.h).
 #pragma once
 
 #include "AEffGUIEditor.h"

@@ -3,15 +3,19 @@
 #pragma once
 
 #include "Geometry.h"
+#include "ParameterTable.h"
 
 namespace layout {
 
 inline constexpr int kWidth = 512;
 inline constexpr int kHeight = 237;
-inline constexpr int kSections = 5;
+inline constexpr int kSections = kNumTargets;
 
 // The controls of a section: its main knob, then its oscillator's rate, depth, shape, offset.
-enum Role { kMain, kRate, kDepth, kShape, kOffset, kRoles };
+using Role = SectionSlot;
+inline constexpr Role kMain = kMainSlot, kRate = kRateSlot, kDepth = kDepthSlot, kShape = kShapeSlot,
+                      kOffset = kOffsetSlot;
+inline constexpr int kRoles = kNumSlots;
 
 CRect lamp(int section);
 CRect knob(int section, Role role);

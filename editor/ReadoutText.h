@@ -1,5 +1,5 @@
-// The text a readout shows for a parameter value, in the font's characters: 'H' is the Hz
-// glyph, 'b' bits, 'B' bit, T S R Q N the wave shapes, 0xB0 the degree sign.
+// The text a readout shows for a parameter value, in the font's characters (params/ValueText.h
+// tells them and where they differ from the host's texts).
 #pragma once
 
 inline constexpr int kReadoutTextSize = 12;  // 11 characters and the end byte

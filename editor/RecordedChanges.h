@@ -1,16 +1,18 @@
-// The hand-off of parameter and lamp changes from any thread (the host's audio thread among
-// them) to the UI thread: a mask of the parameters changed since the UI thread last took them
-// (their values are read from the effect then, which holds the latest whoever wrote it), and
-// the latest value per lamp with a mask of its own. Lock-free; recording never touches a control.
+// The hand-off of parameter and lamp changes from any thread to the UI thread: a mask of the
+// parameters changed since the UI thread last took them (their values are read from the effect
+// then, which holds the latest whoever wrote it), and the latest value per lamp with a mask of
+// its own. Lock-free; recording never touches a control.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "ParameterTable.h"
+
 class RecordedChanges {
 public:
-    static constexpr int kParameters = 30;
-    static constexpr int kLamps = 5;
+    static constexpr int kParameters = kNumParams;
+    static constexpr int kLamps = kNumTargets;  // one lamp per oscillator
 
     // Any thread. Indices outside the ranges are ignored.
     void recordParameter(int index) {

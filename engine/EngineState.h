@@ -1,10 +1,7 @@
 // The engine's state: tables built once, the targets set at control rate or by the parameter
 // setter, the values the kernel smooths towards them, filter and oscillator state, and the
-// position tracking.
-//
-// Threads: the audio thread owns everything here except the fields marked "any thread",
-// which the parameter setter writes from whatever thread the host uses. Those are single
-// words, atomic with relaxed order: a change is seen whole, at the next read.
+// position tracking. The fields marked "any thread" are written by the parameter setter; the
+// rest belongs to the audio call (threads: plugin/CrushEffect.h).
 #pragma once
 
 #include <atomic>

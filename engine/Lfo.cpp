@@ -43,7 +43,8 @@ bool advanceLfo(Lfo& lfo, double positionBars, const float (&noiseTable)[kNoiseT
     if (rate < 0.0f) {
         phase = lfo.phase - rate;
     } else {
-        // rate is a sync ratio and never 0.
+        // A sync ratio in bars; 0 only between reset and the first rate setting, where the
+        // division gives a non-finite phase that the check below turns into 0.
         double q = positionBars / rate;
         phase = static_cast<float>((q - std::trunc(q)) + lfo.offset.load(relaxed));
     }

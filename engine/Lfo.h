@@ -1,5 +1,5 @@
-// One modulation oscillator. The settings are written by the parameter setter on any host
-// thread and read once per control-rate update; the running fields belong to the audio thread.
+// One modulation oscillator: its settings, written by the parameter setter (atomic), and the
+// running fields of the control-rate update (threads: plugin/CrushEffect.h).
 #pragma once
 
 #include <atomic>

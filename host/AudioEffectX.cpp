@@ -9,6 +9,8 @@ vst::VstIntPtr AudioEffectX::dispatcher(vst::VstInt32 opcode, vst::VstInt32 inde
             return ptr != nullptr ? processEvents(static_cast<VstEvents*>(ptr)) : 0;
         case effGetNumProgramCategories:
             return 1;
+        case effGetProgramNameIndexed:
+            return text != nullptr && getProgramNameIndexed(static_cast<VstInt32>(value), index, text) ? 1 : 0;
         case effGetEffectName:
             return text != nullptr && getEffectName(text) ? 1 : 0;
         case effGetVendorString:

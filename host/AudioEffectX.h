@@ -17,6 +17,9 @@ public:
     virtual bool getVendorString(char*) { return false; }
     virtual bool getProductString(char*) { return false; }
     virtual vst::VstInt32 getVendorVersion() { return 0; }
+    // The name of program `index` of a category (hosts pass -1 or 0) into a buffer of
+    // kVstMaxProgNameLen bytes, without selecting it; false for a program that does not exist.
+    virtual bool getProgramNameIndexed(vst::VstInt32, vst::VstInt32, char*) { return false; }
     // 1 yes, -1 no, 0 don't know.
     virtual vst::VstInt32 canDo(const char*) { return 0; }
     virtual vst::VstInt32 getPlugCategory() { return vst::kPlugCategEffect; }

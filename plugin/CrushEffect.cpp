@@ -52,49 +52,58 @@ void CrushEffect::setParameter(vst::VstInt32 index, float value) {
 }
 
 void CrushEffect::applyToEngine(vst::VstInt32 index, float value) {
-    if (index == kDryWet) {
-        engine.mixTarget.store(value, relaxed);
-    } else if (index >= kLowPass && index <= kHighPass) {
-        const Program& program = current();
-        const int combination =
-            engine::filterCombination(program.values[kLowPass].load(relaxed) >= 0.5f,
-                                      program.values[kBandPass].load(relaxed) >= 0.5f,
-                                      program.values[kHighPass].load(relaxed) >= 0.5f);
-        engine.filterOutput.store(engine.filterOutputTable[combination], relaxed);
-    } else if (index == kFilterType) {
-        engine.filter24db.store(value >= 0.5f ? 1 : 0, relaxed);
-    } else if (index >= kFirstLfoParam) {
-        applyLfoSetting(index, value);
+    const ParameterDescriptor& parameter = parameterTable[index];
+    switch (parameter.engine) {
+        case EngineMapping::mix:
+            engine.mixTarget.store(value, relaxed);
+            return;
+        case EngineMapping::filterSwitch: {
+            const Program& program = current();
+            const int combination =
+                engine::filterCombination(switchedOn(program.values[kLowPass].load(relaxed)),
+                                          switchedOn(program.values[kBandPass].load(relaxed)),
+                                          switchedOn(program.values[kHighPass].load(relaxed)));
+            engine.filterOutput.store(engine.filterOutputTable[combination], relaxed);
+            return;
+        }
+        case EngineMapping::filterSlope:
+            engine.filter24db.store(switchedOn(value) ? 1 : 0, relaxed);
+            return;
+        case EngineMapping::controlRate:
+            return;  // read by the next control update
+        default:
+            applyLfoSetting(parameter, value);
+            return;
     }
-    // Samplerate, Cutoff, Resonance, Bitdepth and Drive are read by the next control update.
 }
 
-void CrushEffect::applyLfoSetting(vst::VstInt32 index, float value) {
-    const vst::VstInt32 a = (index - kFirstLfoParam) / 4;
-    engine::Lfo& lfo = engine.lfo[a];
-    switch ((index - kFirstLfoParam) % 4) {
-        case kLfoRate:
-            if (value > 0.5f) {
-                // Free-running: the step per update that runs the oscillator at the frequency
-                // the host's value text shows (200 updates per second x r^2 cycles).
+void CrushEffect::applyLfoSetting(const ParameterDescriptor& parameter, float value) {
+    engine::Lfo& lfo = engine.lfo[parameter.section];
+    switch (parameter.engine) {
+        case EngineMapping::lfoRate:
+            if (freeRunning(value)) {
+                // The step per update that runs the oscillator at the frequency the value texts
+                // show (200 updates per second x r^2 cycles).
                 const float r = 2.0f * (value - 0.5f);
                 lfo.rate.store(-(r * r), relaxed);
             } else {
                 lfo.rate.store(syncRatioTable[syncRatioIndex(value)], relaxed);
             }
-            break;
-        case kLfoDepth: {
-            const bool cubed = a <= 1;  // sample rate and cutoff modulate the cubed knob value
+            return;
+        case EngineMapping::lfoCubedDepth: {
             const double v = value;
-            lfo.depth.store(cubed ? static_cast<float>(v * v * v) : value, relaxed);
-            break;
+            lfo.depth.store(static_cast<float>(v * v * v), relaxed);
+            return;
         }
-        case kLfoShape:
+        case EngineMapping::lfoDepth:
+            lfo.depth.store(value, relaxed);
+            return;
+        case EngineMapping::lfoShape:
             lfo.shape.store(shapeIndex(value), relaxed);
-            break;
+            return;
         default:
             lfo.offset.store(value, relaxed);
-            break;
+            return;
     }
 }
 
@@ -128,6 +137,13 @@ void CrushEffect::setProgramName(const char* name) {
 
 void CrushEffect::getProgramName(char* name) {
     vst::copyText(name, current().name, vst::kVstMaxProgNameLen);
+}
+
+// One flat category: whatever category the host names, `index` is the program number.
+bool CrushEffect::getProgramNameIndexed(vst::VstInt32, vst::VstInt32 index, char* text) {
+    if (index < 0 || index >= kNumPrograms) return false;
+    vst::copyText(text, programs[index].name, vst::kVstMaxProgNameLen);
+    return true;
 }
 
 void CrushEffect::getParameterLabel(vst::VstInt32 index, char* label) {

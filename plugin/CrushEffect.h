@@ -1,10 +1,22 @@
 // The effect object: parameters, programs, the MIDI event queue and the audio engine behind
 // the VST 2 record.
 //
-// Threads: process, processReplacing and processEvents come on the host's audio thread;
-// parameter and program requests on any thread. Values the audio thread reads while another
-// thread writes them (program values, the current program, the engine's direct targets and
-// the oscillator settings) are atomic words; nothing takes a lock.
+// Threads, for the whole plug-in (the other headers point here). It starts no thread and
+// takes no lock.
+// - The host's audio thread calls process, processReplacing and processEvents. It owns the
+//   engine's running state: smoothed values, filter and oscillator phases, position tracking
+//   and lamp holds. processEvents fills the event queue, which the block processor drains;
+//   hosts never run the two at once, so the queue needs no synchronisation of its own.
+// - Parameter and program requests come on any thread, the audio thread included (the event
+//   drain, automation played back). What they write and the audio thread reads is single
+//   atomic words, relaxed, each seen whole at the next read: the values of every program, the
+//   current program and its number, the engine's direct targets (mix, filter selector and
+//   slope, sample rate) and the oscillator settings (rate, depth, shape, offset). Program
+//   names are read and written by host requests only.
+// - The editor's user-interface thread (open, close, idle, mouse) owns every control, bitmap
+//   and pixel of the panel. The editor's setParameter and setLfoLamp may come on any thread:
+//   they only record the change (RecordedChanges, atomic masks and lamp values), and the next
+//   idle applies and draws it on the user-interface thread.
 #pragma once
 
 #include <atomic>
@@ -29,6 +41,7 @@ public:
     void setProgram(vst::VstInt32 program) override;
     void setProgramName(const char* name) override;
     void getProgramName(char* name) override;
+    bool getProgramNameIndexed(vst::VstInt32 category, vst::VstInt32 index, char* text) override;
     void getParameterLabel(vst::VstInt32 index, char* label) override;
     void getParameterDisplay(vst::VstInt32 index, char* text) override;
     void getParameterName(vst::VstInt32 index, char* text) override;
@@ -55,7 +68,7 @@ protected:
 
 private:
     void applyToEngine(vst::VstInt32 index, float value);
-    void applyLfoSetting(vst::VstInt32 index, float value);
+    void applyLfoSetting(const ParameterDescriptor& parameter, float value);
 
     // engine::BlockClient
     const vst::VstTimeInfo* hostTimeInfo() override;

@@ -1,6 +1,5 @@
 // A program: a name and a full set of parameter values. The values of the current program
-// are the parameter values; any host thread may set them while the audio thread reads them,
-// so each is an atomic word.
+// are the parameter values; each is an atomic word (threads: CrushEffect.h).
 #pragma once
 
 #include <atomic>

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs what building, testing and the Xvfb editor test need on Debian 12. Run as root
-# (or with sudo available); does nothing when everything is already there.
+# Installs what building and testing use on Debian 12, and nothing else. Run as root (or with
+# sudo available); does nothing when everything is already there.
 set -euo pipefail
 
+# The compiler and build tools; readelf and objdump for the module's linkage check; clang and
+# its sanitizer runtimes for the fuzzing build; GoogleTest and Google Benchmark; libsndfile for
+# kravnik-render's audio files and libpng for its snapshots; X11 for the editor and XTest for
+# its real-window test, which runs under xvfb-run (which needs xauth).
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config binutils
   clang-14 libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libsndfile1-dev
-  libx11-dev libxext-dev libxtst-dev libpng-dev libstb-dev
-  xvfb xauth x11-utils
+  libgtest-dev libbenchmark-dev
+  libsndfile1-dev libpng-dev
+  libx11-dev libxtst-dev
+  xvfb xauth
 )
 
 missing=()

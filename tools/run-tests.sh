@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything from scratch and runs the whole test suite: the release build, the same
+# Builds everything from scratch, each variant in a fresh build folder (build/<preset> and the
+# fuzzing build are removed first), and runs the whole test suite: the release build, the same
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests under
 # ThreadSanitizer, the editor's real-window tests under Xvfb, a smoke run of the benchmarks
 # and a bounded fuzzing run. Any failure stops it with a non-zero exit.
@@ -13,6 +14,7 @@ section() { printf '\n=== %s (%s)\n' "$1" "$(date +%H:%M:%S)"; }
 
 for preset in release asan tsan; do
   section "build $preset"
+  rm -rf "build/$preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
@@ -30,5 +32,6 @@ for bench in build/release/bench/*/*_bench; do
 done
 
 section "fuzzing"
+rm -rf build/fuzz
 bash tests/torture/run-fuzz.sh 120
 section "all passed"

@@ -4,7 +4,7 @@
 // leaves no window-system object behind.
 #include <gtest/gtest.h>
 
-#include "LoadedPanel.h"
+#include "LoadedModule.h"
 
 #include <windows.h>
 
@@ -19,7 +19,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Loaded = paneltest::Plugin;
+using Loaded = moduletest::Plugin;
 
 constexpr int kWidth = 512, kHeight = 237;
 constexpr int kParentX = 100, kParentY = 300;
@@ -105,12 +105,12 @@ protected:
 
 std::vector<std::uint32_t> headlessPixels(float resonance) {
     Loaded headless;
-    headless.instance->editOpen(nullptr);
-    headless.instance->setParameter(7, resonance);
-    headless.instance->editIdle();
+    headless->editOpen(nullptr);
+    headless->setParameter(7, resonance);
+    headless->editIdle();
     std::vector<std::uint32_t> out = headless.pixels();
     for (auto& p : out) p &= 0xFFFFFF;
-    headless.instance->editClose();
+    headless->editClose();
     return out;
 }
 
@@ -142,11 +142,11 @@ void whileIdling(testhost::Instance& fx, const std::function<void()>& script) {
 
 TEST_F(GdiEditor, WindowShowsTheHeadlessPanel) {
     Loaded live;
-    ASSERT_EQ(live.instance->editOpen(parent), 1);
-    EXPECT_EQ(live.access->isHeadless(live.fx()), 0);
+    ASSERT_EQ(live->editOpen(parent), 1);
+    EXPECT_EQ(live.access().isHeadless(live.effect()), 0);
     ASSERT_NE(editorWindow(parent), nullptr);
-    live.instance->setParameter(7, 0.3f);
-    idleFor(*live.instance, 300ms);
+    live->setParameter(7, 0.3f);
+    idleFor(*live, 300ms);
     const std::vector<std::uint32_t> shown = capture(editorWindow(parent));
     const std::vector<std::uint32_t> expected = headlessPixels(0.3f);
     std::size_t differing = 0;
@@ -156,17 +156,17 @@ TEST_F(GdiEditor, WindowShowsTheHeadlessPanel) {
     InvalidateRect(editorWindow(parent), nullptr, FALSE);
     pumpMessages();
     EXPECT_EQ(capture(editorWindow(parent)), expected);
-    live.instance->editClose();
+    live->editClose();
 }
 
 TEST_F(GdiEditor, SendInputDragMovesTheKnobInsideAGesture) {
     Loaded live;
-    ASSERT_EQ(live.instance->editOpen(parent), 1);
-    live.instance->setParameter(kKnobParameter, 0.0f);
-    idleFor(*live.instance, 200ms);
-    live.host.calls().clear();
+    ASSERT_EQ(live->editOpen(parent), 1);
+    live->setParameter(kKnobParameter, 0.0f);
+    idleFor(*live, 200ms);
+    live.host().calls().clear();
     const int x = kParentX + kKnobX, y = kParentY + kKnobY;
-    whileIdling(*live.instance, [&] {
+    whileIdling(*live, [&] {
         const auto step = [](auto action) {
             action();
             std::this_thread::sleep_for(30ms);
@@ -176,8 +176,8 @@ TEST_F(GdiEditor, SendInputDragMovesTheKnobInsideAGesture) {
         for (int i = 1; i <= 10; ++i) step([&] { sendPointer(x, y - 10 * i, 0); });
         step([&] { sendPointer(x, y - 100, MOUSEEVENTF_LEFTUP); });
     });
-    idleFor(*live.instance, 100ms);
-    EXPECT_NEAR(live.instance->getParameter(kKnobParameter), 0.5f, 1e-5f);
+    idleFor(*live, 100ms);
+    EXPECT_NEAR(live->getParameter(kKnobParameter), 0.5f, 1e-5f);
     const auto events = live.events();
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front(), (testhost::HostEvent{testhost::HostEventKind::beginEdit, kKnobParameter, 0.0f}));
@@ -186,18 +186,18 @@ TEST_F(GdiEditor, SendInputDragMovesTheKnobInsideAGesture) {
         EXPECT_EQ(events[i].kind, testhost::HostEventKind::automate) << i;
         EXPECT_EQ(events[i].index, kKnobParameter) << i;
     }
-    EXPECT_GT(live.host.calls().count(vst::audioMasterIdle), 0);
-    live.instance->editClose();
+    EXPECT_GT(live.host().calls().count(vst::audioMasterIdle), 0);
+    live->editClose();
 }
 
 // The press as the window receives it, Ctrl in its key flags. (Under Wine without a window
 // manager, keys sent with SendInput never reach the key state, so the message is posted.)
 TEST_F(GdiEditor, CtrlClickResetsTheKnob) {
     Loaded live;
-    ASSERT_EQ(live.instance->editOpen(parent), 1);
-    live.instance->setParameter(kKnobParameter, 0.9f);
-    idleFor(*live.instance, 200ms);
-    live.host.calls().clear();
+    ASSERT_EQ(live->editOpen(parent), 1);
+    live->setParameter(kKnobParameter, 0.9f);
+    idleFor(*live, 200ms);
+    live.host().calls().clear();
     using testhost::HostEvent;
     using testhost::HostEventKind;
     const struct {
@@ -210,82 +210,82 @@ TEST_F(GdiEditor, CtrlClickResetsTheKnob) {
         {MK_LBUTTON | MK_CONTROL, 0.5f, {{HostEventKind::automate, kKnobParameter, 0.5f}}},
     };
     for (const auto& c : cases) {
-        live.instance->setParameter(kKnobParameter, 0.9f);
-        idleFor(*live.instance, 20ms);
-        live.host.calls().clear();
+        live->setParameter(kKnobParameter, 0.9f);
+        idleFor(*live, 20ms);
+        live.host().calls().clear();
         PostMessageW(editorWindow(parent), WM_LBUTTONDOWN, c.keys, MAKELPARAM(kKnobX, kKnobY));
-        idleFor(*live.instance, 50ms);
-        EXPECT_EQ(live.instance->getParameter(kKnobParameter), c.after) << c.keys;
+        idleFor(*live, 50ms);
+        EXPECT_EQ(live->getParameter(kKnobParameter), c.after) << c.keys;
         EXPECT_EQ(live.events(), c.events) << c.keys;
     }
-    live.instance->editClose();
+    live->editClose();
 }
 
 // Wine answers 0 from GetGuiResources, so the module's own count of what its windows hold is
 // read instead; the class must also be gone once the last editor closed.
 TEST_F(GdiEditor, OpenAndCloseLeaveNothingBehind) {
     Loaded live;
-    ASSERT_EQ(live.access->systemObjects(), 0);
+    ASSERT_EQ(live.access().systemObjects(), 0);
     wchar_t className[64] = {};
     HINSTANCE moduleInstance = nullptr;
     for (int cycle = 0; cycle < 100; ++cycle) {
-        ASSERT_EQ(live.instance->editOpen(parent), 1) << cycle;
+        ASSERT_EQ(live->editOpen(parent), 1) << cycle;
         pumpMessages();
-        live.instance->editIdle();
+        live->editIdle();
         HWND child = editorWindow(parent);
         ASSERT_NE(child, nullptr) << cycle;
         // The class, the window, a memory context and its bitmap.
-        ASSERT_EQ(live.access->systemObjects(), 4) << cycle;
+        ASSERT_EQ(live.access().systemObjects(), 4) << cycle;
         if (cycle == 0) {
             GetClassNameW(child, className, 64);
             moduleInstance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(child, GWLP_HINSTANCE));
         }
-        live.instance->editClose();
-        ASSERT_EQ(live.access->systemObjects(), 0) << cycle;
+        live->editClose();
+        ASSERT_EQ(live.access().systemObjects(), 0) << cycle;
         ASSERT_EQ(editorWindow(parent), nullptr) << cycle;
     }
     WNDCLASSEXW info{};
     info.cbSize = sizeof info;
     EXPECT_NE(std::wstring(className).find(L"KravnikII"), std::wstring::npos);
     EXPECT_FALSE(GetClassInfoExW(moduleInstance, className, &info));
-    EXPECT_EQ(live.access->pixels(live.fx()), nullptr);
+    EXPECT_EQ(live.access().pixels(live.effect()), nullptr);
 }
 
 TEST_F(GdiEditor, SecondOpenClosesTheFirst) {
     Loaded live;
-    ASSERT_EQ(live.instance->editOpen(parent), 1);
-    ASSERT_EQ(live.instance->editOpen(parent), 1);
-    EXPECT_EQ(live.access->systemObjects(), 4);
+    ASSERT_EQ(live->editOpen(parent), 1);
+    ASSERT_EQ(live->editOpen(parent), 1);
+    EXPECT_EQ(live.access().systemObjects(), 4);
     int children = 0;
     for (HWND w = editorWindow(parent); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) ++children;
     EXPECT_EQ(children, 1);
-    live.instance->editClose();
-    EXPECT_EQ(live.access->systemObjects(), 0);
+    live->editClose();
+    EXPECT_EQ(live.access().systemObjects(), 0);
 }
 
 TEST_F(GdiEditor, ParentThatIsNoWindowOpensHeadless) {
     Loaded live;
     for (std::uintptr_t bogus : {std::uintptr_t{0x12345}, std::uintptr_t{0xDEADBEEF}}) {
-        ASSERT_EQ(live.instance->editOpen(reinterpret_cast<void*>(bogus)), 1);
-        EXPECT_EQ(live.access->isHeadless(live.fx()), 1);
-        live.instance->editIdle();
-        EXPECT_NE(live.access->pixels(live.fx()), nullptr);
-        live.instance->editClose();
+        ASSERT_EQ(live->editOpen(reinterpret_cast<void*>(bogus)), 1);
+        EXPECT_EQ(live.access().isHeadless(live.effect()), 1);
+        live->editIdle();
+        EXPECT_NE(live.access().pixels(live.effect()), nullptr);
+        live->editClose();
     }
-    EXPECT_EQ(live.access->systemObjects(), 0);
+    EXPECT_EQ(live.access().systemObjects(), 0);
 }
 
 // A host that destroys its window before closing the editor must survive the close.
 TEST_F(GdiEditor, ParentDestroyedFirstDoesNotKillTheHost) {
     Loaded live;
-    ASSERT_EQ(live.instance->editOpen(parent), 1);
-    idleFor(*live.instance, 50ms);
+    ASSERT_EQ(live->editOpen(parent), 1);
+    idleFor(*live, 50ms);
     DestroyWindow(parent);
     parent = nullptr;
-    live.instance->editIdle();
-    live.instance->editClose();
-    EXPECT_EQ(live.access->pixels(live.fx()), nullptr);
-    EXPECT_EQ(live.access->systemObjects(), 0);
+    live->editIdle();
+    live->editClose();
+    EXPECT_EQ(live.access().pixels(live.effect()), nullptr);
+    EXPECT_EQ(live.access().systemObjects(), 0);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-using paneltest::Plugin;
+using moduletest::Plugin;
 using testhost::HostEventKind;
 
 namespace {
@@ -95,7 +95,7 @@ TEST(KnobDrag, LinearAndFineDragsReachTheirValues) {
         p.set(kLarge.parameter, d.start);
         const int x = kLarge.left + 20, y = kLarge.top + 20;
         p.click(x, y, d.buttons, moved(d.steps, x, y));
-        EXPECT_NEAR(p.instance->getParameter(kLarge.parameter), d.expected, 1e-5f) << d.name;
+        EXPECT_NEAR(p->getParameter(kLarge.parameter), d.expected, 1e-5f) << d.name;
     }
 }
 
@@ -103,7 +103,7 @@ TEST(KnobDrag, EachChangeIsAutomatedOnceInsideOneGesture) {
     Plugin p;
     p.openHeadless();
     p.set(kSmall.parameter, 0.0f);
-    p.host.calls().clear();
+    p.host().calls().clear();
     const int x = kSmall.left + 11, y = kSmall.top + 11;
     // Ten moves up, the last one twice: that pass changes nothing and sends nothing.
     std::vector<KravnikMouseStep> steps = moved(line(0, -100, kLeft), x, y);
@@ -131,7 +131,7 @@ TEST(KnobDrag, ShiftPressedMidDragDoesNotJump) {
     std::vector<KravnikMouseStep> steps = moved(line(0, -100, kLeft), x, y);
     const auto fine = moved(line(0, -50, kLeft | kKravnikShift, 5), x, y - 100);
     steps.insert(steps.end(), fine.begin(), fine.end());
-    p.host.calls().clear();
+    p.host().calls().clear();
     p.click(x, y, kLeft, steps);
     std::vector<float> values;
     for (const auto& e : p.events()) {
@@ -143,22 +143,22 @@ TEST(KnobDrag, ShiftPressedMidDragDoesNotJump) {
     // value carries on from there; later moves add 10 / 500 per 10 pixels.
     EXPECT_NEAR(values[10], 0.55f, 1e-5f);
     for (std::size_t i = 11; i < values.size(); ++i) EXPECT_NEAR(values[i] - values[i - 1], 0.02f, 1e-5f) << i;
-    EXPECT_NEAR(p.instance->getParameter(kLarge.parameter), 0.63f, 1e-5f);
+    EXPECT_NEAR(p->getParameter(kLarge.parameter), 0.63f, 1e-5f);
 }
 
 TEST(KnobDrag, CtrlClickResetsOnceWithoutAGesture) {
     Plugin p;
     p.openHeadless();
     p.set(kSmall.parameter, 0.9f);
-    p.host.calls().clear();
+    p.host().calls().clear();
     const int x = kSmall.left + 11, y = kSmall.top + 11;
     p.click(x, y, kLeft | kKravnikControl);
     EXPECT_EQ(p.events(), (std::vector<testhost::HostEvent>{{HostEventKind::automate, kSmall.parameter, 0.5f}}));
-    EXPECT_EQ(p.instance->getParameter(kSmall.parameter), 0.5f);
-    p.host.calls().clear();
+    EXPECT_EQ(p->getParameter(kSmall.parameter), 0.5f);
+    p.host().calls().clear();
     p.click(x, y, kLeft | kKravnikControl, moved(line(0, -50, kLeft | kKravnikControl), x, y));
     EXPECT_TRUE(p.events().empty());
-    EXPECT_EQ(p.host.calls().count(vst::audioMasterBeginEdit), 0);
+    EXPECT_EQ(p.host().calls().count(vst::audioMasterBeginEdit), 0);
 }
 
 TEST(KnobDrag, CircularModePinsAtTheEndAcrossTheDeadZone) {
@@ -170,12 +170,12 @@ TEST(KnobDrag, CircularModePinsAtTheEndAcrossTheDeadZone) {
     std::vector<KravnikMouseStep> steps;
     for (int dx = 15; dx >= -15; dx -= 3) steps.push_back({cx + dx, cy + 15, kLeft | kKravnikAlt});
     p.click(cx + 18, cy + 12, kLeft | kKravnikAlt, steps);
-    EXPECT_EQ(p.instance->getParameter(kLarge.parameter), 1.0f);
+    EXPECT_EQ(p->getParameter(kLarge.parameter), 1.0f);
     // The other way round it stays at 0.
     std::reverse(steps.begin(), steps.end());
     p.set(kLarge.parameter, 0.0f);
     p.click(cx - 18, cy + 12, kLeft | kKravnikAlt, steps);
-    EXPECT_EQ(p.instance->getParameter(kLarge.parameter), 0.0f);
+    EXPECT_EQ(p->getParameter(kLarge.parameter), 0.0f);
 }
 
 TEST(KnobDrag, ReleasedKnobShowsTheRestingHandle) {
@@ -184,7 +184,7 @@ TEST(KnobDrag, ReleasedKnobShowsTheRestingHandle) {
     p.set(kLarge.parameter, 0.0f);
     const int x = kLarge.left + 20, y = kLarge.top + 20;
     p.click(x, y, kLeft, moved(line(0, -100, kLeft), x, y));
-    ASSERT_NEAR(p.instance->getParameter(kLarge.parameter), 0.5f, 1e-5f);
+    ASSERT_NEAR(p->getParameter(kLarge.parameter), 0.5f, 1e-5f);
     EXPECT_EQ(handleCentre(p, kLarge), (CPoint{20, 6}));
     EXPECT_FALSE(handleCentre(p, kLarge, true).has_value());
 }

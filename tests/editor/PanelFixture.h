@@ -3,7 +3,7 @@
 
 #include "BitmapResources.h"
 #include "BmpDecoder.h"
-#include "LoadedPanel.h"
+#include "LoadedModule.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace paneltest {
+
+using moduletest::Plugin;
 
 inline PixelBuffer bitmap(int id) {
     const resources::Blob blob = resources::bitmapResource(id);

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-using paneltest::Plugin;
+using moduletest::Plugin;
 
 namespace {
 
@@ -26,7 +26,8 @@ TEST(ReadoutText, FormsTheTextOfEachParameterKind) {
         {8, 0.5f, "12.0b", false},   {8, 1.0f, "24.0b", false},    {8, 10.0f / 240.0f, "1.0B", false},
         {8, 0.0f, "0.0b", false},
         {10, 0.0f, "32/1", true},    {14, 0.25f, "14/1", true},    {18, 0.49f, "1/32", true},
-        {22, 0.5f, "1/32", true},    {26, 0.75f, "100.0H", false}, {10, 1.0f, "200.0H", false},
+        {22, 0.5f, "1/32", true},    {26, 0.75f, "50.0H", false},  {10, 1.0f, "200.0H", false},
+        {14, 0.51f, "0.1H", false},  {18, 0.9f, "128.0H", false},
         {11, 0.5f, "12000H", false}, {23, 0.5f, "12.0b", false},   {19, 0.7f, "0.70", false},
         {12, 0.2f, "T", true},       {16, 0.2001f, "S", true},     {20, 0.5f, "R", true},
         {24, 0.75f, "Q", true},      {28, 1.0f, "N", true},
@@ -100,6 +101,13 @@ TEST(ValueDisplay, GlyphsLandWhereTheAlignmentPutsThem) {
         {"100%", 0, 1.0f, dryWet, {{0, true, 7}, {5, true, 0}, {23, true, 203 + 8}}},
         // 4 + 5 + 5 + 5 = 19 pixels centred in 32 start at 16 - 9 = 7.
         {"14/1", 14 - 4, 0.25f, rate0, {{0, false, 15}, {6, false, 21}, {7, true, 7}, {26, false, 41}}},
+        // A free-running rate shows the frequency the oscillator runs at, 200 x (2v - 1)^2 Hz:
+        // 50.0 Hz is 5 + 5 + 3 + 5 + 10 = 28 pixels, right-aligned from column 4.
+        {"50.0 Hz", 10, 0.75f, rate0,
+         {{0, false, 15}, {3, false, 18}, {4, true, 34}, {9, true, 0}, {14, true, 97}, {17, true, 0}, {22, true, 85},
+          {31, true, 94}}},
+        // 0.1 Hz (the oscillator's 0.08 Hz) is 23 pixels, from column 9.
+        {"0.1 Hz", 10, 0.51f, rate0, {{8, false, 23}, {9, true, 0}, {14, true, 97}, {17, true, 7}, {22, true, 85}}},
         // rmp: 17 pixels exactly fill the shape readout.
         {"rmp", 12, 0.5f, shape0, {{0, true, 153}, {16, true, 169}}},
     };

@@ -1,7 +1,7 @@
 // Parameters and lamp states arriving on an audio thread while the UI thread idles, draws and
 // reopens the panel. Run under ThreadSanitizer (label threads): no race may be reported, and
 // the last values sent must be what the panel shows.
-#include "LoadedPanel.h"
+#include "LoadedModule.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 
 namespace {
 
-using Loaded = paneltest::Plugin;
+using Loaded = moduletest::Plugin;
 
-bool isRate(int index) { return index >= 10 && (index - 10) % 4 == 0; }
+bool isRate(int index) { return parameterTable[index].engine == EngineMapping::lfoRate; }
 
 // Rates end synced to 32 bars: with the clock standing near the start no oscillator wraps in
 // the last phase, and every lamp goes dark.
@@ -35,9 +35,9 @@ void runAudio(testhost::Instance& fx, Phases& phases) {
     float* inputs[2] = {in.data(), in.data()};
     float* outputs[2] = {outL.data(), outR.data()};
     // Fast free-running oscillators wrap often: lamps switch on and off all the time.
-    for (int lfo = 0; lfo < 5; ++lfo) fx.setParameter(10 + 4 * lfo, 0.8f);
+    for (int lfo = 0; lfo < moduletest::kNumLfos; ++lfo) fx.setParameter(moduletest::lfoRate(lfo), 0.8f);
     for (int i = 0; i < 3000; ++i) {
-        const int index = i % 30;
+        const int index = i % kNumParams;
         fx.setParameter(index, isRate(index) ? 0.8f : static_cast<float>(i % 97) / 96.0f);
         fx.processReplacing(inputs, outputs, kFrames);
     }
@@ -45,7 +45,7 @@ void runAudio(testhost::Instance& fx, Phases& phases) {
     // change made on this thread in between; the reopening stops before the final values.
     phases.settling.store(true);
     while (!phases.reopeningStopped.load()) std::this_thread::yield();
-    for (int index = 0; index < 30; ++index) fx.setParameter(index, finalValue(index));
+    for (int index = 0; index < kNumParams; ++index) fx.setParameter(index, finalValue(index));
     // Long enough without a wrap for every lamp to go dark again.
     for (int i = 0; i < 44100 / kFrames; ++i) fx.processReplacing(inputs, outputs, kFrames);
     phases.done.store(true);
@@ -53,26 +53,26 @@ void runAudio(testhost::Instance& fx, Phases& phases) {
 
 TEST(EditorThreads, AudioThreadChangesReachThePanelWithoutRaces) {
     Loaded live;
-    live.instance->setSampleRate(44100.0f);
-    live.instance->mainsChanged(true);
-    live.instance->editOpen(nullptr);
+    live->setSampleRate(44100.0f);
+    live->mainsChanged(true);
+    live->editOpen(nullptr);
     Phases phases;
-    std::thread audio(runAudio, std::ref(*live.instance), std::ref(phases));
+    std::thread audio(runAudio, std::ref(*live), std::ref(phases));
     for (int pass = 0; !phases.done.load(); ++pass) {
-        live.instance->editIdle();
+        live->editIdle();
         if (phases.settling.load()) {
             phases.reopeningStopped.store(true);
         } else if (pass % 50 == 49) {
-            live.instance->editOpen(nullptr);  // reopen while audio runs
+            live->editOpen(nullptr);  // reopen while audio runs
         }
     }
     audio.join();
-    live.instance->editIdle();
+    live->editIdle();
 
     Loaded reference;
-    reference.instance->editOpen(nullptr);
-    for (int index = 0; index < 30; ++index) reference.instance->setParameter(index, finalValue(index));
-    reference.instance->editIdle();
+    reference->editOpen(nullptr);
+    for (int index = 0; index < kNumParams; ++index) reference->setParameter(index, finalValue(index));
+    reference->editIdle();
     EXPECT_EQ(live.pixels(), reference.pixels());
 }
 

@@ -4,7 +4,7 @@
 // gtest first: Xlib defines macros (None, Bool) that clash with its names.
 #include <gtest/gtest.h>
 
-#include "LoadedPanel.h"
+#include "LoadedModule.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 constexpr int kParentX = 100;
 constexpr int kParentY = 300;
 
-using Loaded = paneltest::Plugin;
+using Loaded = moduletest::Plugin;
 
 class X11Editor : public ::testing::Test {
 protected:
@@ -65,10 +65,10 @@ protected:
 
 std::vector<std::uint32_t> headlessPixels(float resonance) {
     Loaded headless;
-    headless.instance->editOpen(nullptr);
-    headless.instance->setParameter(7, resonance);
-    headless.instance->editIdle();
-    const std::uint32_t* p = headless.access->pixels(headless.instance->effect());
+    headless->editOpen(nullptr);
+    headless->setParameter(7, resonance);
+    headless->editIdle();
+    const std::uint32_t* p = headless.access().pixels(headless->effect());
     std::vector<std::uint32_t> out;
     for (int i = 0; i < 512 * 237; ++i) out.push_back(p[i] & 0xFFFFFF);
     return out;
@@ -76,13 +76,13 @@ std::vector<std::uint32_t> headlessPixels(float resonance) {
 
 TEST_F(X11Editor, WindowShowsTheHeadlessPanel) {
     Loaded live;
-    ASSERT_EQ(live.instance->editOpen(reinterpret_cast<void*>(parent)), 1);
-    EXPECT_EQ(live.access->isHeadless(live.instance->effect()), 0);
-    live.instance->setParameter(7, 0.3f);
-    idleFor(*live.instance, 300ms);
+    ASSERT_EQ(live->editOpen(reinterpret_cast<void*>(parent)), 1);
+    EXPECT_EQ(live.access().isHeadless(live->effect()), 0);
+    live->setParameter(7, 0.3f);
+    idleFor(*live, 300ms);
     EXPECT_EQ(windowPixels(), headlessPixels(0.3f));
-    live.instance->editClose();
-    live.instance->editIdle();
+    live->editClose();
+    live->editIdle();
 }
 
 // A drag of 100 pixels up, driven through XTest from a second connection while the UI
@@ -104,38 +104,38 @@ void dragUp(int x, int y, std::atomic<bool>& done) {
 
 TEST_F(X11Editor, XTestDragMovesTheKnobInsideAGesture) {
     Loaded live;
-    ASSERT_EQ(live.instance->editOpen(reinterpret_cast<void*>(parent)), 1);
-    live.instance->setParameter(5, 0.0f);
-    idleFor(*live.instance, 200ms);
-    live.host.calls().clear();
+    ASSERT_EQ(live->editOpen(reinterpret_cast<void*>(parent)), 1);
+    live->setParameter(5, 0.0f);
+    idleFor(*live, 200ms);
+    live.host().calls().clear();
     std::atomic<bool> done{false};
     std::thread mouse(dragUp, kParentX + 49, kParentY + 89, std::ref(done));
     while (!done.load()) {
-        live.instance->editIdle();
+        live->editIdle();
         std::this_thread::sleep_for(5ms);
     }
     mouse.join();
-    idleFor(*live.instance, 100ms);
-    EXPECT_NEAR(live.instance->getParameter(5), 0.5f, 1e-5f);
-    const auto events = live.host.calls().events();
+    idleFor(*live, 100ms);
+    EXPECT_NEAR(live->getParameter(5), 0.5f, 1e-5f);
+    const auto events = live.host().calls().events();
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front(), (testhost::HostEvent{testhost::HostEventKind::beginEdit, 5, 0.0f}));
     EXPECT_EQ(events.back(), (testhost::HostEvent{testhost::HostEventKind::endEdit, 5, 0.0f}));
-    EXPECT_GT(live.host.calls().count(vst::audioMasterIdle), 0);
-    live.instance->editClose();
+    EXPECT_GT(live.host().calls().count(vst::audioMasterIdle), 0);
+    live->editClose();
 }
 
 // A host that destroys the parent before closing the editor must survive the close.
 TEST_F(X11Editor, ParentDestroyedFirstDoesNotKillTheHost) {
     Loaded live;
-    ASSERT_EQ(live.instance->editOpen(reinterpret_cast<void*>(parent)), 1);
-    idleFor(*live.instance, 50ms);
+    ASSERT_EQ(live->editOpen(reinterpret_cast<void*>(parent)), 1);
+    idleFor(*live, 50ms);
     XDestroyWindow(display, parent);
     XSync(display, False);
     parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-    live.instance->editIdle();
-    live.instance->editClose();
-    EXPECT_EQ(live.access->pixels(live.instance->effect()), nullptr);
+    live->editIdle();
+    live->editClose();
+    EXPECT_EQ(live.access().pixels(live->effect()), nullptr);
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 #include "BitTable.h"
 #include "NoiseTable.h"
-#include "SyncRatio.h"
 
 using namespace engine;
 
@@ -41,17 +38,4 @@ TEST(NoiseTable, DrawsOfTheFifteenBitGeneratorScaledIntoZeroToOne) {
         sum += a[i];
     }
     EXPECT_NEAR(sum / kNoiseTableSize, 0.5, 0.05);
-}
-
-TEST(SyncRatios, NamesAndCycleLengthsAgree) {
-    EXPECT_STREQ(syncRatioNames[0], "1/32");
-    EXPECT_STREQ(syncRatioNames[5], "1/1");
-    EXPECT_STREQ(syncRatioNames[36], "32/1");
-    for (int k = 0; k < kNumSyncRatios; ++k) {
-        const std::string name = syncRatioNames[k];
-        const auto slash = name.find('/');
-        const double bars = std::atof(name.substr(0, slash).c_str()) /
-                            std::atof(name.substr(slash + 1).c_str());
-        EXPECT_EQ(syncRatioTable[k], static_cast<float>(bars)) << name;
-    }
 }

@@ -7,7 +7,7 @@
 // program's own sine, which differs between the platforms' C runtimes as well.
 //   module_audio_across_platforms --write FILE
 //   module_audio_across_platforms --compare FILE
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Audio through both entries of the record, with the buffer layouts and call patterns hosts use.
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST_P(FactoryProgram, AccumulatingOnZeroedOutputsEqualsReplacing) {
     const Stereo replaced = render(*a, input, Entry::replacing, kTransportStart);
     const Stereo added = render(*b, input, Entry::accumulating, kTransportStart);
     EXPECT_TRUE(added == replaced);
-    EXPECT_FALSE(replaced == input);  // the program changes the sound
+    EXPECT_FALSE(sameValues(replaced, input));  // the program changes the sound
     EXPECT_TRUE(allFinite(replaced.ch[0]) && allFinite(replaced.ch[1]));
 }
 

@@ -1,7 +1,7 @@
 // What misbehaving hosts and upstream plug-ins send: values far outside 0..1 and not finite,
 // null and overlong texts, sample rates no host should send, non-finite audio and malformed
 // event lists. None of it may crash, hang, write out of bounds or leave the effect broken.
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 
 #include <gtest/gtest.h>
 

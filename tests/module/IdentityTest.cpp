@@ -1,6 +1,6 @@
 // What a host learns about the effect right after loading it: the record, the dispatcher's
 // identity answers and the capability table.
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // MIDI control of parameters through effProcessEvents: controllers 68 to 97 on any channel move
 // parameters 0 to 29 at the next control update, and nothing else moves anything.
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Parameters and programs as a host reaches them: the record's setParameter and getParameter,
 // the text requests of the dispatcher and the program requests.
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 
 #include <gtest/gtest.h>
 
@@ -193,4 +193,47 @@ TEST(Programs, HostAutomationIsNotEchoedBack) {
     p->setProgramName("x");
     EXPECT_EQ(p.host().calls().count(vst::audioMasterAutomate), 0);
     EXPECT_TRUE(p.host().calls().events().empty());
+}
+
+// effGetProgramNameIndexed, as hosts fill their preset menus: the name of any program by its
+// number, without selecting it.
+TEST(Programs, NamesByNumberLeaveTheCurrentProgramAlone) {
+    Plugin p;
+    p->setProgram(6);
+    p->setProgramName("Exactly twenty-three ch");
+    p->setProgram(2);
+    p->setParameter(7, 0.61f);
+    const std::vector<float> before = p.parameters();
+    Plugin selecting;
+    for (vst::VstIntPtr category : {-1, 0}) {
+        for (int program = 0; program < kNumPrograms; ++program) {
+            char name[vst::kVstMaxProgNameLen + 8];
+            std::memset(name, 'x', sizeof name);
+            EXPECT_EQ(p->dispatch(vst::effGetProgramNameIndexed, program, category, name), 1) << program;
+            // The whole name fits the host's 24 bytes; nothing lands beyond them.
+            EXPECT_EQ(std::string(name + vst::kVstMaxProgNameLen, 8), std::string(8, 'x')) << program;
+            selecting->setProgram(program);
+            const std::string expected = program == 6 ? "Exactly twenty-three ch" : selecting->programName();
+            EXPECT_EQ(std::string(name), expected) << program;
+            if (program < 5) {
+                EXPECT_EQ(std::string(name), kFactoryNames[program]);
+            }
+        }
+    }
+    EXPECT_EQ(p->program(), 2);
+    EXPECT_EQ(p->programName(), kFactoryNames[2]);
+    EXPECT_EQ(p.parameters(), before);
+    EXPECT_TRUE(p.host().calls().events().empty());
+}
+
+TEST(Programs, NamesByNumberOutsideTheSetAnswerZeroAndWriteNothing) {
+    Plugin p;
+    for (vst::VstInt32 number : {-1, 16, 17, 1000, INT32_MIN, INT32_MAX}) {
+        char name[vst::kVstMaxProgNameLen];
+        std::memset(name, 'x', sizeof name);
+        EXPECT_EQ(p->dispatch(vst::effGetProgramNameIndexed, number, 0, name), 0) << number;
+        EXPECT_EQ(std::string(name, sizeof name), std::string(sizeof name, 'x')) << number;
+    }
+    EXPECT_EQ(p->dispatch(vst::effGetProgramNameIndexed, 0, 0, nullptr), 0);
+    EXPECT_EQ(p->program(), 0);
 }

@@ -1,15 +1,20 @@
-// The audio path allocates nothing: this executable links the counting allocator, which
-// replaces the process's own and counts only what the calling thread does around the calls
-// under test. Kept in an executable of its own so that no other test runs under it.
+// The audio path neither allocates nor locks. This executable links the counting allocator and
+// mutex lock, which replace the process's own (it exports them, so the dlopened module's calls
+// bind to them too) and count what a watched thread does. Kept in an executable of its own so
+// that no other test runs under it; sanitizer builds own the allocator, so there it skips.
 #include "CallCounter.h"
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <cstdlib>
+#include <cmath>
+#include <functional>
+#include <mutex>
 #include <new>
+#include <ostream>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace moduletest;
@@ -17,113 +22,221 @@ using namespace moduletest;
 namespace {
 
 struct Counted {
-    long allocations;
-    long releases;
+    long allocations, releases, locks;
 };
 
-template <typename Body>
-Counted counting(Body&& body) {
-    callcount::Watch watch;
-    body();
-    const callcount::Counts counts = watch.counts();
-    return {counts.allocations, counts.releases};
+// Runs `work` on a thread of its own, as a host's audio thread, watched from start to end.
+template <typename Work>
+Counted onAudioThread(Work work) {
+    Counted c{};
+    std::thread([&] {
+        callcount::Watch watch;
+        work();
+        const callcount::Counts counts = watch.counts();
+        c = {counts.allocations, counts.releases, counts.locks};
+    }).join();
+    return c;
 }
 
-class Realtime : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!callcount::interposed()) GTEST_SKIP() << "the sanitizer owns the allocator in this build";
-    }
-};
+bool skipped() { return !callcount::interposed(); }
+constexpr const char* kSanitizerOwnsThem = "the sanitizer owns malloc and the locks in this build";
 
 }  // namespace
 
-// The counter sees what the module allocates: building an effect allocates, closing it frees.
-TEST_F(Realtime, TheCounterSeesTheModulesAllocations) {
+// The interposers work, for this executable's calls and for the module's: building an effect
+// allocates and closing it frees; opening the editor loads its bitmaps.
+TEST(Realtime, TheCountersSeeAllocationsAndLocks) {
+    if (skipped()) GTEST_SKIP() << kSanitizerOwnsThem;
+    const Counted own = onAudioThread([] {
+        delete new std::vector<int>(100);
+        delete new std::string(100, 'x');
+        std::mutex m;
+        m.lock();
+        m.unlock();
+    });
+    EXPECT_GE(own.allocations, 2);
+    EXPECT_GE(own.releases, 2);
+    EXPECT_GE(own.locks, 1);
+
     testhost::Host host;
     vst::AEffect* effect = nullptr;
-    const Counted built = counting([&] {
+    const Counted built = onAudioThread([&] {
         testhost::Host::ConstructionScope scope(host);
         effect = module().entry()(&testhost::Host::callback);
     });
     ASSERT_NE(effect, nullptr);
     effect->user = &host;
-    const Counted closed = counting([&] { effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f); });
-    EXPECT_GT(built.allocations, 0);
+    const Counted closed = onAudioThread([&] { effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f); });
+    EXPECT_GT(built.allocations, 0) << "the module's allocations do not reach the interposer";
     EXPECT_GT(closed.releases, 0);
-    const Counted own = counting([] { delete new std::string(100, 'x'); });
-    EXPECT_GE(own.allocations, 1);
-    EXPECT_GE(own.releases, 1);
+
+    Plugin p;
+    const Counted editor = onAudioThread([&] {
+        p->editOpen(nullptr);
+        p->editClose();
+    });
+    EXPECT_GT(editor.allocations, 0);
+    EXPECT_GT(editor.releases, 0);
 }
 
-TEST_F(Realtime, TheAudioPathAllocatesNothing) {
-    vst::VstTimeInfo moving{};
-    moving.sampleRate = kRate;
-    moving.tempo = 128.0;
-    moving.flags = vst::kVstPpqPosValid | vst::kVstTempoValid;
-    std::vector<testhost::MidiMessage> midi;
-    for (int i = 0; i < 64; ++i) {
-        midi.push_back({i * 16, 0xB0, static_cast<std::uint8_t>(68 + i % 30), static_cast<std::uint8_t>(i * 2)});
-        midi.push_back({i * 16, 0x90, 60, 100});
-    }
-    const std::vector<float> values = {0.0f, 0.3f, 0.5f, 0.51f, 0.77f, 1.0f, 1.5f, -0.5f, 1e30f, NAN};
-    const std::span<const float> valueSpan(values);
-    const std::span<const testhost::MidiMessage> midiSpan(midi);
+// main without a callback, or for a host answering version 0, allocates nothing at all; an
+// effect created and closed gives back all it took.
+TEST(Realtime, RefusedEntryLeavesNothingAllocated) {
+    if (skipped()) GTEST_SKIP() << kSanitizerOwnsThem;
+    testhost::Host old;
+    old.setVersion(0);
+    const auto entry = module().entry();
+    vst::AEffect* withoutCallback = nullptr;
+    vst::AEffect* forOldHost = nullptr;
+    const Counted counted = onAudioThread([&] {
+        withoutCallback = entry(nullptr);
+        testhost::Host::ConstructionScope scope(old);
+        forOldHost = entry(&testhost::Host::callback);
+    });
+    EXPECT_EQ(withoutCallback, nullptr);
+    EXPECT_EQ(forOldHost, nullptr);
+    EXPECT_EQ(counted.allocations, 0);
+    EXPECT_EQ(counted.releases, 0);
+    long taken = 0, given = 0;
+    std::thread([&] {
+        testhost::Host host;
+        callcount::Watch watch;
+        vst::AEffect* effect = nullptr;
+        {
+            testhost::Host::ConstructionScope scope(host);
+            effect = entry(&testhost::Host::callback);
+        }
+        effect->user = &host;
+        effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
+        taken = watch.counts().allocations;
+        given = watch.counts().releases;
+    }).join();
+    EXPECT_GT(taken, 0);
+    EXPECT_EQ(taken, given) << "an effect created and closed leaves blocks behind";
+}
 
-    struct Step {
-        const char* what;
-        void (*run)(Plugin&, Stereo&, Stereo&, std::span<const testhost::MidiMessage>, std::span<const float>);
+namespace {
+
+struct Setting {
+    bool editorOpen;
+    bool timeInfo;  // false: the host has no time record to give
+};
+
+std::string describe(const Setting& s) {
+    return std::string(s.editorOpen ? "EditorOpen" : "EditorClosed") + (s.timeInfo ? "WithTime" : "WithoutTime");
+}
+
+void PrintTo(const Setting& s, std::ostream* os) { *os << describe(s); }
+
+std::string nameOf(const testing::TestParamInfo<Setting>& info) { return describe(info.param); }
+
+class RealtimeCalls : public testing::TestWithParam<Setting> {};
+
+}  // namespace
+
+// Every call the audio thread makes, on every program kind, with and without the editor open
+// and the host's time record.
+TEST_P(RealtimeCalls, AudioThreadCallsNeitherAllocateNorLock) {
+    if (skipped()) GTEST_SKIP() << kSanitizerOwnsThem;
+    const Setting setting = GetParam();
+    Plugin p;
+    if (setting.editorOpen) {
+        ASSERT_EQ(p->editOpen(nullptr), 1);
+    }
+    // Storage prepared before the watch, the way a host prepares its buffers.
+    Stereo in = harshSignal(8192, 1);
+    Stereo out(8192);
+    // Control changes on every channel with notes among them, in one list and spread over a block.
+    std::vector<testhost::MidiMessage> spread;
+    for (int i = 0; i < 2000; ++i) {
+        spread.push_back({i % 512, static_cast<std::uint8_t>(0xB0 | (i % 16)), static_cast<std::uint8_t>(68 + i % 30),
+                          static_cast<std::uint8_t>(i % 128)});
+        if (i % 7 == 0) spread.push_back({i % 512, 0x90, 64, 90});
+    }
+    std::vector<testhost::MidiMessage> oneBlock;
+    for (int i = 0; i < 64; ++i) {
+        oneBlock.push_back({i * 16, 0xB0, static_cast<std::uint8_t>(68 + i % 30), static_cast<std::uint8_t>(i * 2)});
+        oneBlock.push_back({i * 16, 0x90, 60, 100});
+    }
+    const float hostile[] = {0.0f, 0.3f, 0.5f, 0.51f, 0.77f, 1.0f, 1.5f, -0.5f, 1e30f, NAN};
+    vst::VstTimeInfo time{};
+    time.sampleRate = kRate;
+    time.tempo = 140.0;
+    time.flags = vst::kVstPpqPosValid | vst::kVstTempoValid;
+    p.host().setTimeInfo(setting.timeInfo ? &time : nullptr);
+    // Fast free-running oscillators: lamps switch on and off and reach the editor.
+    for (int a = 0; a < kNumLfos; ++a) {
+        p->setParameter(lfoRate(a), 0.9f);
+        p->setParameter(lfoDepth(a), 1.0f);
+    }
+    // Transport start in Ardour, whole cycles, single frames, empty calls and long blocks.
+    const int sizes[] = {317, 707, kBlock, kBlock, 1, 0, 31, 64, 512, 4096, 8192, 0};
+
+    struct Case {
+        const char* name;
+        std::function<void()> call;
     };
-    const Step steps[] = {
+    int pass = 0;
+    const std::vector<Case> cases = {
         {"processReplacing",
-         [](Plugin& p, Stereo& in, Stereo& out, auto, auto) {
-             for (int n : {317, 707, kBlock, kBlock, 1, 0, kBlock}) p->processReplacing(in.ptrs(), out.ptrs(), n);
+         [&] {
+             for (const int frames : sizes) {
+                 time.ppqPos += 0.1;
+                 p->processReplacing(in.ptrs(), out.ptrs(), frames);
+             }
          }},
         {"process",
-         [](Plugin& p, Stereo& in, Stereo& out, auto, auto) {
-             for (int n : {317, 707, kBlock, kBlock, 1, 0, kBlock}) p->process(in.ptrs(), out.ptrs(), n);
+         [&] {
+             for (const int frames : sizes) p->process(in.ptrs(), out.ptrs(), frames);
          }},
-        {"effProcessEvents and the drain",
-         [](Plugin& p, Stereo& in, Stereo& out, auto midi, auto) {
-             p->processEvents(midi);
+        {"processEvents and the drain",
+         [&] {
+             const std::span<const testhost::MidiMessage> all(spread);
+             for (std::size_t at = 0; at < all.size(); at += 300) {
+                 p->processEvents(all.subspan(at, std::min<std::size_t>(300, all.size() - at)));
+                 p->processReplacing(in.ptrs(), out.ptrs(), 256);
+             }
+             p->processEvents(oneBlock);
              p->processReplacing(in.ptrs(), out.ptrs(), kBlock);
          }},
         {"setParameter",
-         [](Plugin& p, Stereo&, Stereo&, auto, auto values) {
+         [&] {
+             for (int i = 0; i < 3000; ++i) {
+                 p->setParameter(i % kNumParams, static_cast<float>(i % 101) / 100.0f);
+                 if (i % 100 == 0) p->processReplacing(in.ptrs(), out.ptrs(), 64);
+             }
              for (int i = 0; i < kNumParams; ++i) {
-                 for (float v : values) p->setParameter(i, v);
+                 for (float v : hostile) p->setParameter(i, v);
              }
              p->setParameter(-1, 0.5f);
-             p->setParameter(30, 0.5f);
+             p->setParameter(kNumParams, 0.5f);
          }},
         {"setProgram",
-         [](Plugin& p, Stereo&, Stereo&, auto, auto) {
-             for (int program = 0; program < kNumPrograms; ++program) p->setProgram(program);
-             p->setProgram(0);
+         [&] {
+             for (int n = -1; n <= kNumPrograms; ++n) {
+                 p->setProgram(n + pass);
+                 p->processReplacing(in.ptrs(), out.ptrs(), 128);
+             }
          }},
     };
-
-    for (vst::VstTimeInfo* time : {&moving, static_cast<vst::VstTimeInfo*>(nullptr)}) {
-        Plugin p;
-        p.host().setTimeInfo(time);
-        Stereo in = testSignal(kBlock);
-        Stereo out(kBlock);
-        for (const Step& step : steps) step.run(p, in, out, midiSpan, valueSpan);  // warm-up
-        for (const Step& step : steps) {
-            for (int program : {0, 1, 2, 3, 4, 7}) {
+    // Twice over: the first pass may meet first-time work, the second must be just as clean.
+    for (pass = 0; pass < 2; ++pass) {
+        for (int program : {0, 1, 2, 3, 4, 7}) {
+            for (const Case& c : cases) {
                 p->setProgram(program);
-                const Counted counted = counting([&] {
-                    for (int repeat = 0; repeat < 8; ++repeat) {
-                        step.run(p, in, out, midiSpan, valueSpan);
-                        moving.ppqPos += 0.05;
-                    }
-                });
-                EXPECT_EQ(counted.allocations, 0) << step.what << ", program " << program
-                                                  << (time ? ", with time info" : ", without time info");
-                EXPECT_EQ(counted.releases, 0) << step.what << ", program " << program
-                                               << (time ? ", with time info" : ", without time info");
+                const Counted counted = onAudioThread(c.call);
+                SCOPED_TRACE(testing::Message() << c.name << ", program " << program << ", pass " << pass);
+                EXPECT_EQ(counted.allocations, 0);
+                EXPECT_EQ(counted.releases, 0);
+                EXPECT_EQ(counted.locks, 0);
+                if (setting.editorOpen) p->editIdle();  // the UI thread draws what the calls left
             }
         }
-        p.host().setTimeInfo(nullptr);
     }
+    p.host().setTimeInfo(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Module, RealtimeCalls,
+                         testing::Values(Setting{false, true}, Setting{true, true}, Setting{false, false},
+                                         Setting{true, false}),
+                         nameOf);

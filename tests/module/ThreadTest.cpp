@@ -1,6 +1,6 @@
 // The effect driven from two threads as Ardour drives it: the audio thread resumes and processes,
 // the GUI thread automates parameters and switches programs at the same time.
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 #include "StartGate.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The host's time record: present and moving, present and standing still, or absent. Audio is
 // produced in every case; synced oscillators follow the host's position.
-#include "ModuleHost.h"
+#include "LoadedModule.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST(TimeInfo, NoRecordIsAHostStandingStillAtTheDefaultTempo) {
     halfTempo.tempo = 60.0;
     const Stereo c = play(slower, Transport::standing, kCalls, halfTempo);
     EXPECT_TRUE(a == b);
-    EXPECT_FALSE(a == c);  // the standing host's tempo drives the clock
+    EXPECT_FALSE(sameValues(a, c));  // the standing host's tempo drives the clock
 }
 
 // The drive oscillator as a square over one bar: silent modulation in the first half of the

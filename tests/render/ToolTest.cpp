@@ -202,6 +202,13 @@ TEST(Demo, WritesTheDrySignalAndFiveDifferentRenders) {
     const std::vector<std::string> expected = {"01-random-trash.wav", "02-rubber-band.wav", "03-high-trash.wav",
                                                "04-dentists-trash.wav", "05-simple-low-pass.wav", "dry.wav"};
     ASSERT_EQ(filesIn(target), expected);
+    // One line per file written, the dry signal first.
+    std::string said;
+    for (const auto& name : {"dry.wav", "01-random-trash.wav", "02-rubber-band.wav", "03-high-trash.wav",
+                             "04-dentists-trash.wav", "05-simple-low-pass.wav"}) {
+        said += "wrote " + (target / name).string() + "\n";
+    }
+    EXPECT_EQ(result.out, said);
 
     std::vector<Audio> files;
     for (const auto& name : expected) files.push_back(readAudio((target / name).string()));

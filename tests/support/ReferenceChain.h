@@ -70,4 +70,15 @@ inline void processChannel(engine::EngineState& s, int combination, bool twoStag
     }
 }
 
+// Both channels over one span as the processor defines it: channel 0's run, then channel 1's,
+// which starts from the shared values channel 0 left and reads its input after channel 0 has
+// written its output.
+inline void processStereo(engine::EngineState& s, int combination, bool twoStages,
+                          const float* const input[2], float* const output[2], int count,
+                          bool accumulate) {
+    for (int c = 0; c < engine::kNumChannels; ++c) {
+        processChannel(s, combination, twoStages, c, input[c], output[c], count, accumulate);
+    }
+}
+
 }  // namespace reference

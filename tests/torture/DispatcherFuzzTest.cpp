@@ -172,7 +172,7 @@ void request(testhost::Instance& fx, VstInt32 opcode, VstInt32 index, VstIntPtr 
 
 TEST(DispatcherFuzz, EveryOpcodeWithHostileArguments) {
     Plugin p;
-    Stereo in = testSignal(256, 5);
+    Stereo in = harshSignal(256, 5);
     Stereo out(256);
     for (VstInt32 opcode = 0; opcode < 128; ++opcode) {
         if (skipped(opcode)) continue;
@@ -185,14 +185,14 @@ TEST(DispatcherFuzz, EveryOpcodeWithHostileArguments) {
                 }
             }
             // Audio after every batch: whatever the requests left behind must not break it.
-            p->processReplacing(in.ptr, out.ptr, 256);
+            p->processReplacing(in.ptrs(), out.ptrs(), 256);
         }
     }
     p->editClose();
     // Back to sane settings, the effect works.
     p->setSampleRate(44100.0f);
     p->setProgram(0);
-    Stereo again = testSignal(44100, 6);
+    Stereo again = harshSignal(44100, 6);
     const int sizes[] = {512};
     EXPECT_EQ(firstNonFinite(renderReplacing(*p, again, sizes)), -1);
     EXPECT_EQ(p->text(vst::effGetEffectName), "Kravnik II");

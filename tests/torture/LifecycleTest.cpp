@@ -41,8 +41,8 @@ TEST(Lifecycle, EightInstancesAtOnceKeepTheirOwnState) {
     for (int k = 0; k < kInstances; ++k) {
         live[k] = std::make_unique<Plugin>(44100.0f, kBlock);
         prepare(*live[k], k);
-        inputs[k] = testSignal(kBlock * kBlocks, 100 + k, 0.2f + 0.1f * k);
-        outputs[k].resize(kBlock * kBlocks);
+        inputs[k] = harshSignal(kBlock * kBlocks, 100 + k, 0.2f + 0.1f * k);
+        outputs[k] = Stereo(kBlock * kBlocks);
     }
     // Round robin, one block each, as a host with eight tracks does.
     for (int b = 0; b < kBlocks; ++b) {
@@ -63,7 +63,7 @@ TEST(Lifecycle, EightInstancesAtOnceKeepTheirOwnState) {
 }
 
 TEST(Lifecycle, TwoHundredCreateAndCloseCyclesAllSoundTheSame) {
-    Stereo in = testSignal(2048, 7);
+    Stereo in = harshSignal(2048, 7);
     const int sizes[] = {512};
     Stereo first;
     for (int cycle = 0; cycle < 200; ++cycle) {
@@ -104,7 +104,7 @@ TEST(Lifecycle, ResumingTwiceAsksTwiceAndChangesNothingElse) {
     twice->mainsChanged(true);
     EXPECT_EQ(once.host().calls().count(vst::audioMasterWantMidi), 1);
     EXPECT_EQ(twice.host().calls().count(vst::audioMasterWantMidi), 2);
-    Stereo in = testSignal(44100, 3);
+    Stereo in = harshSignal(44100, 3);
     const int sizes[] = {512};
     EXPECT_TRUE(renderReplacing(*once, in, sizes) == renderReplacing(*twice, in, sizes));
 }
@@ -117,7 +117,7 @@ TEST(Lifecycle, ClosingTheEffectWithItsEditorOpen) {
             p->dispatch(vst::effVendorSpecific, KRAVNIK_TEST_ACCESS_MAGIC, KRAVNIK_TEST_ACCESS_VERSION));
         ASSERT_NE(access, nullptr);
         EXPECT_EQ(access->isHeadless(p->effect()), 1);
-        Stereo in = testSignal(4096, 11);
+        Stereo in = harshSignal(4096, 11);
         const int sizes[] = {512};
         renderReplacing(*p, in, sizes);  // lamps and values reach the open panel
         p->editIdle();

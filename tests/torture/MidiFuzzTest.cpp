@@ -152,7 +152,7 @@ TEST(MidiFuzz, ListsBetweenBlocksFollowTheQueueModel) {
     Plugin p;
     Generator gen(2024);
     QueueModel model{p.parameters()};
-    Stereo in = testSignal(512, 8);
+    Stereo in = harshSignal(512, 8);
     Stereo out(512);
     for (int round = 0; round < 300; ++round) {
         const int lists = 1 + static_cast<int>(gen.pick(3));
@@ -164,7 +164,7 @@ TEST(MidiFuzz, ListsBetweenBlocksFollowTheQueueModel) {
             model.deliver(n, events);
         }
         // 512 frames hold at least one control update at 44.1 kHz: the queue is drained.
-        p->processReplacing(in.ptr, out.ptr, 512);
+        p->processReplacing(in.ptrs(), out.ptrs(), 512);
         model.drained();
         ASSERT_EQ(p.parameters(), model.values) << "round " << round;
     }
@@ -174,14 +174,14 @@ TEST(MidiFuzz, ListsBetweenBlocksFollowTheQueueModel) {
 TEST(MidiFuzz, ListsDuringBurstsOfSmallBlocks) {
     Plugin p;
     Generator gen(77);
-    Stereo in = testSignal(64, 9);
+    Stereo in = harshSignal(64, 9);
     Stereo out(64);
     for (int burst = 0; burst < 40; ++burst) {
         for (int block = 0; block < 50; ++block) {
             const vst::VstInt32 n = gen.pick(4) == 0 ? gen.count() : static_cast<vst::VstInt32>(gen.pick(40));
             HeapEventList list(n, gen.events(n));
             ASSERT_EQ(p->processEvents(list.get()), 1);
-            p->processReplacing(in.ptr, out.ptr, static_cast<int>(gen.pick(65)));
+            p->processReplacing(in.ptrs(), out.ptrs(), static_cast<int>(gen.pick(65)));
         }
         for (int i = 0; i < kNumParams; ++i) {
             const float v = p->getParameter(i);
@@ -191,10 +191,10 @@ TEST(MidiFuzz, ListsDuringBurstsOfSmallBlocks) {
     }
     // Drained; then exactly a full queue and one more: the one more is dropped, and the
     // queue takes new entries again after the drain.
-    p->processReplacing(in.ptr, out.ptr, 64);
-    Stereo big = testSignal(512, 10);
+    p->processReplacing(in.ptrs(), out.ptrs(), 64);
+    Stereo big = harshSignal(512, 10);
     Stereo bigOut(512);
-    p->processReplacing(big.ptr, bigOut.ptr, 512);
+    p->processReplacing(big.ptrs(), bigOut.ptrs(), 512);
     const float untouched = p->getParameter(kCutoff);
     std::vector<RawEvent> full;
     for (int i = 0; i < kQueueSize; ++i) {
@@ -203,13 +203,13 @@ TEST(MidiFuzz, ListsDuringBurstsOfSmallBlocks) {
     full.push_back({vst::kVstMidiType, 32, 0, {0xB0, 68 + kCutoff, 3, 0}, false});
     HeapEventList fullList(static_cast<vst::VstInt32>(full.size()), full);
     p->processEvents(fullList.get());
-    p->processReplacing(big.ptr, bigOut.ptr, 512);
+    p->processReplacing(big.ptrs(), bigOut.ptrs(), 512);
     EXPECT_EQ(p->getParameter(kSampleRate), static_cast<float>((kQueueSize - 1) % 128) * kPerLevel);
     EXPECT_EQ(p->getParameter(kCutoff), untouched) << "the newcomer beyond a full queue was not dropped";
     const std::vector<RawEvent> one = {{vst::kVstMidiType, 32, 0, {0xBF, 68 + kCutoff, 5, 0}, false}};
     HeapEventList oneList(1, one);
     p->processEvents(oneList.get());
-    p->processReplacing(big.ptr, bigOut.ptr, 512);
+    p->processReplacing(big.ptrs(), bigOut.ptrs(), 512);
     EXPECT_EQ(p->getParameter(kCutoff), 5.0f * kPerLevel);
 }
 

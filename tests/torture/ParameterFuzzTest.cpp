@@ -71,10 +71,10 @@ void recover(Plugin& p, std::uint32_t seed, const std::string& after) {
     std::vector<float> values(kNumParams);
     for (float& v : values) v = unit(rng);
     p.setParameters(values);
-    Stereo settle = testSignal(kControlPeriod, seed);
+    Stereo settle = harshSignal(kControlPeriod, seed);
     const int period[] = {kControlPeriod};
     renderReplacing(*p, settle, period);
-    Stereo in = testSignal(4096, seed + 1);
+    Stereo in = harshSignal(4096, seed + 1);
     const int sizes[] = {64, 512, 1};
     const Stereo out = renderReplacing(*p, in, sizes);
     EXPECT_EQ(firstNonFinite(out), -1) << "output not finite one control period after " << after;
@@ -96,10 +96,10 @@ std::vector<float> transparentValues() {
 
 Stereo transparentRender(Plugin& p) {
     p.setParameters(transparentValues());
-    Stereo settle = testSignal(44100, 61);
+    Stereo settle = harshSignal(44100, 61);
     const int sizes[] = {512};
     renderReplacing(*p, settle, sizes);
-    Stereo in = testSignal(8192, 62);
+    Stereo in = harshSignal(8192, 62);
     return renderReplacing(*p, in, sizes);
 }
 
@@ -123,7 +123,7 @@ TEST_P(ParameterFuzz, ThroughSetParameter) {
     ASSERT_EQ(p->editOpen(nullptr), 1);
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> blockSize(0, 600);
-    Stereo in = testSignal(600, 3);
+    Stereo in = harshSignal(600, 3);
     Stereo out(600);
     int call = 0;
     for (const std::int32_t index : hostileIndices()) {
@@ -131,14 +131,14 @@ TEST_P(ParameterFuzz, ThroughSetParameter) {
         (void)p->getParameter(index);
         ASSERT_NO_FATAL_FAILURE(checkTexts(*p, index));
         if (++call % 3 == 0) {
-            p->processReplacing(in.ptr, out.ptr, blockSize(rng));
+            p->processReplacing(in.ptrs(), out.ptrs(), blockSize(rng));
             p->editIdle();
         }
     }
     // The hostile value in every parameter at once, with audio running through it.
     for (int i = 0; i < kNumParams; ++i) p->setParameter(i, hostile.value);
     for (int b = 0; b < 20; ++b) {
-        p->processReplacing(in.ptr, out.ptr, blockSize(rng));
+        p->processReplacing(in.ptrs(), out.ptrs(), blockSize(rng));
         p->editIdle();
     }
     for (int i = 0; i < kNumParams; ++i) ASSERT_NO_FATAL_FAILURE(checkTexts(*p, i));
@@ -158,7 +158,7 @@ TEST(ParameterFuzzMidi, ControlChangesWithHostileBytes) {
     constexpr std::array<std::uint8_t, 11> kControllers = {0, 1, 67, 68, 80, 97, 98, 120, 127, 128, 255};
     constexpr std::array<std::uint8_t, 8> kLevels = {0, 1, 64, 126, 127, 128, 200, 255};
     Plugin p;
-    Stereo in = testSignal(512, 4);
+    Stereo in = harshSignal(512, 4);
     Stereo out(512);
     std::vector<testhost::MidiMessage> messages;
     for (int channel = 0; channel < 16; ++channel) {
@@ -170,7 +170,7 @@ TEST(ParameterFuzzMidi, ControlChangesWithHostileBytes) {
         }
         const std::vector<float> before = p.parameters();
         p->processEvents(messages);
-        p->processReplacing(in.ptr, out.ptr, 512);  // drains them all
+        p->processReplacing(in.ptrs(), out.ptrs(), 512);  // drains them all
         for (int i = 0; i < kNumParams; ++i) {
             // Controllers 68, 80 and 97 move parameters 0, 12 and 29; the level that came last
             // (255) wins, taken as level/127 like any other. The rest keep their values.

@@ -96,8 +96,8 @@ const std::vector<Partition>& partitions() {
 }
 
 TEST(Partition, SameAudioInDifferentBlocksIsBitIdentical) {
-    Stereo warmUp = testSignal(kWarmUp, 99);
-    Stereo in = testSignal(kTenSeconds, 1234);
+    Stereo warmUp = harshSignal(kWarmUp, 99);
+    Stereo in = harshSignal(kTenSeconds, 1234);
     for (const State& s : states()) {
         SCOPED_TRACE(s.name);
         auto reference = prepared(s, warmUp);
@@ -121,8 +121,8 @@ TEST(Partition, SameAudioInDifferentBlocksIsBitIdentical) {
 
 // process onto zeroed outputs, processReplacing, and processReplacing in place.
 TEST(Partition, AudioEntriesAndInPlaceBuffersAgree) {
-    Stereo warmUp = testSignal(kWarmUp, 98);
-    Stereo in = testSignal(2 * 44100, 4321);
+    Stereo warmUp = harshSignal(kWarmUp, 98);
+    Stereo in = harshSignal(2 * 44100, 4321);
     const auto sizes = randomSizes(3, 2048);
     for (const State& s : states()) {
         SCOPED_TRACE(s.name);
@@ -143,7 +143,7 @@ TEST(Partition, AudioEntriesAndInPlaceBuffersAgree) {
         }
         std::size_t addedDiffers = 0;
         for (std::size_t i = 0; i < in.frames(); ++i) {
-            addedDiffers += added.left[i] != expected.left[i] || added.right[i] != expected.right[i];
+            addedDiffers += added.ch[0][i] != expected.ch[0][i] || added.ch[1][i] != expected.ch[1][i];
         }
         EXPECT_EQ(addedDiffers, 0u) << "process onto zeros differs from processReplacing";
         EXPECT_TRUE(shared == expected) << "in-place processReplacing differs from separate buffers";

@@ -61,18 +61,18 @@ TEST_P(RatesAndBlocks, FiniteOutputAndNoSubnormalsAfterAnImpulse) {
 
         if (pattern == 0) {
             // Empty calls read and write nothing.
-            Stereo in = testSignal(64, 1);
+            Stereo in = harshSignal(64, 1);
             Stereo out(64);
-            std::fill(out.left.begin(), out.left.end(), 0.25f);
-            std::fill(out.right.begin(), out.right.end(), -0.25f);
+            std::fill(out.ch[0].begin(), out.ch[0].end(), 0.25f);
+            std::fill(out.ch[1].begin(), out.ch[1].end(), -0.25f);
             const Stereo before = out;
-            for (int call = 0; call < 16; ++call) p->processReplacing(in.ptr, out.ptr, 0);
-            for (int call = 0; call < 16; ++call) p->process(in.ptr, out.ptr, 0);
+            for (int call = 0; call < 16; ++call) p->processReplacing(in.ptrs(), out.ptrs(), 0);
+            for (int call = 0; call < 16; ++call) p->process(in.ptrs(), out.ptrs(), 0);
             EXPECT_TRUE(out == before);
             continue;
         }
 
-        Stereo in = testSignal(frames, 17 + program);
+        Stereo in = harshSignal(frames, 17 + program);
         Stereo out(frames);
         runPattern(*p, in, sizes, out);
         ASSERT_EQ(firstNonFinite(out), -1);
@@ -83,10 +83,10 @@ TEST_P(RatesAndBlocks, FiniteOutputAndNoSubnormalsAfterAnImpulse) {
         for (std::size_t b = 0; b < silentBlocks; ++b) tailFrames += static_cast<std::size_t>(sizes[b % sizes.size()]);
         const std::size_t firstSize = static_cast<std::size_t>(std::max(sizes[0], 1));
         Stereo impulse(firstSize);
-        impulse.left[0] = 1.0f;
-        impulse.right[0] = -1.0f;
+        impulse.ch[0][0] = 1.0f;
+        impulse.ch[1][0] = -1.0f;
         Stereo impulseOut(firstSize);
-        p->processReplacing(impulse.ptr, impulseOut.ptr, static_cast<int>(firstSize));
+        p->processReplacing(impulse.ptrs(), impulseOut.ptrs(), static_cast<int>(firstSize));
         Stereo silence(tailFrames);
         Stereo tail(tailFrames);
         std::vector<int> tailSizes(sizes.begin(), sizes.begin() + std::min(sizes.size(), silentBlocks));
@@ -118,14 +118,14 @@ TEST(RatesAndBlocksChange, RateChangesMidStream) {
             SCOPED_TRACE("rate " + std::to_string(rate));
             p->setSampleRate(rate);
             const auto frames = static_cast<std::size_t>(rate / 5);
-            Stereo in = testSignal(frames, seed);
+            Stereo in = harshSignal(frames, seed);
             Stereo out(frames);
             runPattern(*p, in, blockSizes(kRandomSizes, frames, seed++), out);
             ASSERT_EQ(firstNonFinite(out), -1);
         }
         // The last rate's impulse dies away into zeros, not subnormals.
         Stereo impulse(512);
-        impulse.left[0] = 1.0f;
+        impulse.ch[0][0] = 1.0f;
         Stereo silence(512 * 256);
         const int sizes[] = {512};
         renderReplacing(*p, impulse, sizes);

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <numeric>
+#include <sstream>
+#include <string>
 
 namespace torture {
 namespace {
@@ -61,53 +64,83 @@ void apply(Plugin& p, const Setting& s) {
     }
 }
 
+// An output sample still holding these bits was not written: no arithmetic makes this NaN.
+constexpr std::uint32_t kUnwritten = 0x7fa5a5a5;
+
+bool unwritten(float y) { return std::bit_cast<std::uint32_t>(y) == kUnwritten; }
+
+// The effect played as a host plays it, one processReplacing call at a time, with the input
+// looping. Every call's outputs start as the unwritten mark, so `written` counts the frames
+// the calls actually produced on both channels.
+class SoakPlayer {
+public:
+    SoakPlayer() : p_(kRate, kBlock), in_(harshSignal(44100, 31)), out_(kBlock) {}  // |x| <= 1
+
+    Plugin& plugin() { return p_; }
+    std::size_t asked() const { return asked_; }
+    std::size_t written() const { return written_; }
+    float loudest() const { return loudest_; }
+
+    // Plays n frames; answers the seconds the call took and, in `fault`, the first frame out
+    // of bounds with what was playing.
+    double play(int n, const Setting& s, std::string& fault) {
+        if (cursor_ + n > in_.frames()) cursor_ = 0;
+        std::fill_n(out_.ch[0].begin(), n, std::bit_cast<float>(kUnwritten));
+        std::fill_n(out_.ch[1].begin(), n, std::bit_cast<float>(kUnwritten));
+        const auto start = std::chrono::steady_clock::now();
+        p_->processReplacing(in_.at(cursor_), out_.ptrs(), n);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (int i = 0; i < n && fault.empty(); ++i) {
+            if (unwritten(out_.ch[0][i]) || unwritten(out_.ch[1][i])) continue;
+            ++written_;
+            const float y = std::max(std::fabs(out_.ch[0][i]), std::fabs(out_.ch[1][i]));
+            loudest_ = std::max(loudest_, y);
+            if (y < kBound) continue;
+            std::ostringstream what;
+            what << "|y| = " << y << " at frame " << asked_ + i << " (low " << s.low << " band " << s.band
+                 << " high " << s.high << " 24 dB " << s.steep << " cutoff " << s.cutoff << " shape " << s.shape
+                 << ")";
+            fault = what.str();
+        }
+        cursor_ += n;
+        asked_ += n;
+        return seconds;
+    }
+
+private:
+    Plugin p_;
+    Stereo in_, out_;
+    std::size_t cursor_ = 0;
+    std::size_t asked_ = 0;
+    std::size_t written_ = 0;
+    float loudest_ = 0.0f;
+};
+
 TEST(Soak, TenMinutesAtTheHarshestSettings) {
     if (kSanitized || !kOptimised) GTEST_SKIP() << "the soak runs in optimised builds without sanitizers";
-    Plugin p(kRate, kBlock);
+    SoakPlayer player;
     const auto all = settings();
     // Each tenth runs every setting once, so the tenths are alike.
     const std::size_t framesPerTenth = kTotalFrames / kTenths;
     const std::size_t blocksPerSetting = framesPerTenth / all.size() / kBlock;
-    Stereo in = testSignal(44100, 31);  // |x| <= 1, noise and full-scale squares
-    Stereo out(kBlock);
     std::vector<std::vector<double>> blockSeconds(kTenths);
-    std::size_t frames = 0;
-    std::size_t cursor = 0;
-    float loudest = 0.0f;
+    std::string fault;
     for (int tenth = 0; tenth < kTenths; ++tenth) {
         for (const Setting& s : all) {
-            apply(p, s);
+            apply(player.plugin(), s);
             for (std::size_t b = 0; b < blocksPerSetting; ++b) {
-                if (cursor + kBlock > in.frames()) cursor = 0;
-                const auto start = std::chrono::steady_clock::now();
-                p->processReplacing(in.at(cursor), out.ptr, kBlock);
-                blockSeconds[tenth].push_back(
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-                cursor += kBlock;
-                frames += kBlock;
-                for (int i = 0; i < kBlock; ++i) {
-                    const float y = std::max(std::fabs(out.left[i]), std::fabs(out.right[i]));
-                    if (!(y < kBound)) {
-                        FAIL() << "|y| = " << y << " at frame " << frames - kBlock + i << " (low " << s.low << " band "
-                               << s.band << " high " << s.high << " 24 dB " << s.steep << " cutoff " << s.cutoff
-                               << " shape " << s.shape << ")";
-                    }
-                    loudest = std::max(loudest, y);
-                }
+                blockSeconds[tenth].push_back(player.play(kBlock, s, fault));
+                ASSERT_EQ(fault, "");
             }
         }
     }
-    // A remainder of less than one pass keeps the count at ten minutes at least.
-    const std::size_t rest = kTotalFrames > frames ? kTotalFrames - frames : 0;
-    for (std::size_t done = 0; done < rest; done += kBlock) {
-        if (cursor + kBlock > in.frames()) cursor = 0;
-        p->processReplacing(in.at(cursor), out.ptr, kBlock);
-        cursor += kBlock;
-        ASSERT_EQ(firstNonFinite(out), -1);
-        ASSERT_LT(peak(out), kBound);
+    // What the whole passes leave of the ten minutes, at the last setting, the last call short.
+    while (player.asked() < kTotalFrames) {
+        const auto n = static_cast<int>(std::min<std::size_t>(kBlock, kTotalFrames - player.asked()));
+        player.play(n, all.back(), fault);
+        ASSERT_EQ(fault, "");
     }
-    frames += rest;
-    EXPECT_GE(frames, kTotalFrames);
+    EXPECT_EQ(player.written(), kTotalFrames) << "frames the calls wrote on both channels";
     // The mean time per block of each tenth, leaving out its slowest 5 %: a block during which
     // the machine ran something else says nothing about the effect.
     std::vector<double> tenthMean;
@@ -118,11 +151,11 @@ TEST(Soak, TenMinutesAtTheHarshestSettings) {
         const std::size_t kept = times.size() * 95 / 100;
         tenthMean.push_back(std::accumulate(times.begin(), times.begin() + kept, 0.0) / kept);
     }
-    RecordProperty("loudest", std::to_string(loudest));
+    RecordProperty("loudest", std::to_string(player.loudest()));
     RecordProperty("seconds", std::to_string(total));
     std::printf("soak: %zu frames in %.2f s processing, per block %.2f us in the first tenth, %.2f us in the last, "
                 "loudest %.3f\n",
-                frames, total, 1e6 * tenthMean.front(), 1e6 * tenthMean.back(), loudest);
+                player.written(), total, 1e6 * tenthMean.front(), 1e6 * tenthMean.back(), player.loudest());
     EXPECT_LT(tenthMean.back(), 3.0 * tenthMean.front()) << "the time per block drifts upwards";
 }
 

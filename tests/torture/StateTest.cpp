@@ -62,13 +62,13 @@ void edit(Plugin& p) {
 
 // The same warm-up for both, before any edit: a host that had both playing.
 void warmUp(Plugin& p) {
-    Stereo in = testSignal(22050, 5);
+    Stereo in = harshSignal(22050, 5);
     const int sizes[] = {512};
     renderReplacing(*p, in, sizes);
 }
 
 Stereo listen(Plugin& p) {
-    Stereo in = testSignal(5 * 44100, 6);
+    Stereo in = harshSignal(5 * 44100, 6);
     const int sizes[] = {512, 100, 1024};
     return renderReplacing(*p, in, sizes);
 }

@@ -31,7 +31,7 @@ struct Counts {
 };
 
 void audioThread(testhost::Instance& fx, const std::atomic<bool>& stop, Counts& counts) {
-    Stereo in = testSignal(512, 1);
+    Stereo in = harshSignal(512, 1);
     Stereo out(512);
     std::mt19937 rng(1);
     std::vector<testhost::MidiMessage> messages;
@@ -45,9 +45,9 @@ void audioThread(testhost::Instance& fx, const std::atomic<bool>& stop, Counts& 
         if (rng() % 5 == 0) messages.push_back({0, 0x90, 60, 100});
         fx.processEvents(messages);
         const int frames = block % 2 == 0 ? 32 : 512;
-        fx.processReplacing(in.ptr, out.ptr, frames);
+        fx.processReplacing(in.ptrs(), out.ptrs(), frames);
         for (int i = 0; i < frames; ++i) {
-            if (!std::isfinite(out.left[i]) || !std::isfinite(out.right[i])) counts.nonFinite.store(true);
+            if (!std::isfinite(out.ch[0][i]) || !std::isfinite(out.ch[1][i])) counts.nonFinite.store(true);
         }
         counts.blocks.fetch_add(1, std::memory_order_relaxed);
     }
@@ -126,7 +126,7 @@ TEST(Threads, AudioAutomationAndEditorAtOnce) {
     EXPECT_GT(counts.idles.load(), 100);
     // Still whole: the editor closed, audio and requests go on.
     p->editClose();
-    Stereo in = testSignal(4096, 3);
+    Stereo in = harshSignal(4096, 3);
     const int sizes[] = {512};
     EXPECT_EQ(firstNonFinite(renderReplacing(*p, in, sizes)), -1);
 }

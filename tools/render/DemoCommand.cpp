@@ -16,6 +16,13 @@ namespace {
 
 constexpr int kFactoryPrograms = 5;
 
+// One line on standard output per file written, so the user sees where the demo went.
+std::string writeReported(const std::string& path, const StereoAudio& audio) {
+    std::string error = writeAudioFile(path, audio);
+    if (error.empty()) std::printf("wrote %s\n", path.c_str());
+    return error;
+}
+
 }  // namespace
 
 std::string demoFileName(int program, const std::string& programName) {
@@ -63,9 +70,9 @@ std::string runDemo(const Options& options) {
     std::error_code created;
     std::filesystem::create_directories(directory, created);
     if (created) return "cannot create " + directory.string() + ": " + created.message();
-    if (error = writeAudioFile((directory / "dry.wav").string(), dry); !error.empty()) return error;
+    if (error = writeReported((directory / "dry.wav").string(), dry); !error.empty()) return error;
     for (const auto& file : wetFiles) {
-        if (error = writeAudioFile((directory / file.fileName).string(), file.audio); !error.empty()) return error;
+        if (error = writeReported((directory / file.fileName).string(), file.audio); !error.empty()) return error;
     }
     return {};
 }

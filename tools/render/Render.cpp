@@ -52,8 +52,8 @@ StereoAudio renderThrough(testhost::Instance& effect, const StereoAudio& input, 
 
     Transport transport(input.sampleRate, settings.tempo);
     TimeInfoScope timeScope(effect.host(), transport.record());
-    // The effect may read its inputs after writing outputs, so the two never share memory;
-    // block copies also keep the caller's input untouched.
+    // The effect would also run in place; the inputs are copied per block only because the
+    // audio entry takes writable pointers and the caller's input is const.
     const auto block = static_cast<std::size_t>(settings.blockSize);
     std::vector<float> inLeft(block), inRight(block);
     float* inputs[] = {inLeft.data(), inRight.data()};
