@@ -6,14 +6,20 @@ set -euo pipefail
 # The compiler and build tools; readelf and objdump for the module's linkage check; clang and
 # its sanitizer runtimes for the fuzzing build; GoogleTest and Google Benchmark; libsndfile for
 # kravnik-render's audio files and libpng for its snapshots; X11 for the editor and XTest for
-# its real-window test, which runs under xvfb-run (which needs xauth).
+# its real-window test, which runs under xvfb-run (which needs xauth). For the Windows DLLs: the
+# mingw-w64 cross compilers with the posix thread model and their binutils (windres, objdump),
+# GoogleTest's sources to build it with them, Wine with its 32-bit half to run the tests (one
+# 64-bit prefix runs both), and zip for the packages.
 packages=(
   build-essential cmake ninja-build pkg-config binutils
   clang-14 libclang-rt-14-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev googletest libbenchmark-dev
   libsndfile1-dev libpng-dev
   libx11-dev libxtst-dev
   xvfb xauth
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
+  wine wine64 wine32:i386
+  zip
 )
 
 missing=()
@@ -25,5 +31,10 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# wine32 comes from the i386 architecture; installing it also brings many amd64 packages to
+# the matching versions.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
