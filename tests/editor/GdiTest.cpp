@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LoadedModule.h"
+#include "Module.h"
 
 #include <windows.h>
 
@@ -249,6 +250,45 @@ TEST_F(GdiEditor, OpenAndCloseLeaveNothingBehind) {
     EXPECT_NE(std::wstring(className).find(L"KravnikII"), std::wstring::npos);
     EXPECT_FALSE(GetClassInfoExW(moduleInstance, className, &info));
     EXPECT_EQ(live.access().pixels(live.effect()), nullptr);
+}
+
+// Two copies of the module in one host (another build, or the same file from two folders):
+// each registers a class of its own, and closing one leaves the other's window working.
+TEST_F(GdiEditor, TwoCopiesOfTheModuleKeepTheirOwnClasses) {
+    wchar_t folder[MAX_PATH];
+    wchar_t copyPath[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+    ASSERT_NE(GetTempFileNameW(folder, L"krv", 0, copyPath), 0u);
+    std::wstring copy = copyPath;
+    copy += L".dll";
+    const std::string original = moduletest::module().path();
+    ASSERT_TRUE(CopyFileW(std::wstring(original.begin(), original.end()).c_str(), copy.c_str(), FALSE));
+    {
+        std::string error;
+        const std::string copyName(copy.begin(), copy.end());
+        auto second = testhost::Module::load(copyName, error);
+        ASSERT_NE(second, nullptr) << error;
+        testhost::Host secondHost;
+        auto other = testhost::Instance::create(*second, secondHost, error);
+        ASSERT_NE(other, nullptr) << error;
+        HWND otherParent = makeParent(kParentX + 20, kParentY + 20);
+        Loaded live;
+        ASSERT_EQ(live->editOpen(parent), 1);
+        ASSERT_EQ(other->editOpen(otherParent), 1);
+        wchar_t first[64] = {}, seconds[64] = {};
+        GetClassNameW(editorWindow(parent), first, 64);
+        GetClassNameW(editorWindow(otherParent), seconds, 64);
+        EXPECT_NE(std::wstring(first), std::wstring(seconds));
+        live->editClose();
+        pumpMessages();
+        other->editIdle();
+        EXPECT_TRUE(IsWindow(editorWindow(otherParent)));
+        other->editClose();
+        other.reset();
+        DestroyWindow(otherParent);
+    }
+    DeleteFileW(copy.c_str());
+    DeleteFileW(copyPath);
 }
 
 TEST_F(GdiEditor, SecondOpenClosesTheFirst) {
