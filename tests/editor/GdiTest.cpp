@@ -222,6 +222,26 @@ TEST_F(GdiEditor, CtrlClickResetsTheKnob) {
     live->editClose();
 }
 
+// Wheel turns as the window receives them (screen coordinates, 120 per notch) move the knob
+// under the pointer by a tenth per notch, after the next idle.
+TEST_F(GdiEditor, WheelTurnsTheKnobUnderThePointer) {
+    Loaded live;
+    ASSERT_EQ(live->editOpen(parent), 1);
+    live->setParameter(kKnobParameter, 0.5f);
+    idleFor(*live, 50ms);
+    const LPARAM at = MAKELPARAM(kParentX + kKnobX, kParentY + kKnobY);
+    const struct {
+        short delta;
+        float after;
+    } turns[] = {{WHEEL_DELTA, 0.6f}, {-2 * WHEEL_DELTA, 0.4f}};
+    for (const auto& turn : turns) {
+        PostMessageW(editorWindow(parent), WM_MOUSEWHEEL, MAKEWPARAM(0, turn.delta), at);
+        idleFor(*live, 30ms);
+        EXPECT_NEAR(live->getParameter(kKnobParameter), turn.after, 1e-6f) << turn.delta;
+    }
+    live->editClose();
+}
+
 // Wine answers 0 from GetGuiResources, so the module's own count of what its windows hold is
 // read instead; the class must also be gone once the last editor closed.
 TEST_F(GdiEditor, OpenAndCloseLeaveNothingBehind) {
