@@ -18,7 +18,14 @@ bash "$here/wine-prefix.sh" || { echo "wine-run: cannot make the Wine prefix $WI
 # display: wait until the server of earlier programs has gone, and stop the one it used
 # afterwards, before the display goes away. Its test runs alone (RUN_SERIAL).
 own_display=${KRAVNIK_WINE_OWN_DISPLAY:-0}
-[ "$own_display" = 1 ] && wineserver -w
+if [ "$own_display" = 1 ]; then
+  wineserver -k 2>/dev/null
+  wineserver -w
+fi
+# One server for a whole run of tests, kept 30 seconds after its last program: a program that
+# connects while the server is shutting down (by default 3 seconds after the last program
+# left) dies in the middle of its run. Nothing happens when a server is already running.
+wineserver -p30 </dev/null >/dev/null 2>&1 || true
 
 output="$(mktemp)"
 trap 'rm -f "$output"' EXIT
