@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,12 +23,12 @@ std::atomic<int> classUsers{0};
 // One class name per loaded copy of the module: a second build, or the same file loaded twice
 // from two places, has another instance handle and so another class.
 const wchar_t* className() {
-    static wchar_t name[48];
-    if (name[0] == 0) {
-        std::swprintf(name, sizeof name / sizeof name[0], L"KravnikII-%p",
-                      static_cast<void*>(moduleInstance()));
-    }
-    return name;
+    static const std::wstring name = [] {
+        wchar_t text[48];
+        std::swprintf(text, sizeof text / sizeof text[0], L"KravnikII-%p", static_cast<void*>(moduleInstance()));
+        return std::wstring(text);
+    }();
+    return name.c_str();
 }
 
 bool registerClass(WNDPROC procedure) {
