@@ -55,61 +55,88 @@ void clearNonFiniteState(EngineState& s) {
 }
 
 void countDownLamps(EngineState& s, BlockClient& client, std::int32_t sampleFrames) {
+    if (s.litLamps == 0) return;
     for (std::int32_t a = 0; a < kNumLfos; ++a) {
         if (s.lampHold[a] == 0) continue;
         s.lampHold[a] -= sampleFrames;
         if (s.lampHold[a] > 0) continue;
         s.lampHold[a] = 0;
+        --s.litLamps;
         client.showLfoLamp(a, 0.0f);
     }
 }
 
-struct Channels {
-    float* in[kNumChannels];
-    float* out[kNumChannels];
-};
-
-Channels channelsOf(float** inputs, float** outputs) {
-    Channels ch{};
-    for (int c = 0; c < kNumChannels; ++c) {
-        ch.in[c] = inputs != nullptr ? inputs[c] : nullptr;
-        ch.out[c] = outputs != nullptr ? outputs[c] : nullptr;
-    }
-    return ch;
+// Both channels present: the stereo kernel serves them. A null array counts as every channel
+// of it missing.
+bool bothChannels(float** inputs, float** outputs) {
+    return inputs != nullptr && outputs != nullptr && inputs[0] != nullptr &&
+           inputs[1] != nullptr && outputs[0] != nullptr && outputs[1] != nullptr;
 }
 
-void runSubBlock(EngineState& s, const Kernels& kernels, const Channels& ch, std::int32_t done,
-                 std::int32_t count) {
-    if (ch.in[0] && ch.out[0] && ch.in[1] && ch.out[1]) {
-        const float* const in[2] = {ch.in[0] + done, ch.in[1] + done};
-        float* const out[2] = {ch.out[0] + done, ch.out[1] + done};
+void runSubBlock(EngineState& s, const Kernels& kernels, bool stereo, float** inputs,
+                 float** outputs, std::int32_t done, std::int32_t count) {
+    if (stereo) {
+        // A call's first sub-block, and most calls at small blocks have one, takes the host's
+        // arrays as they are.
+        if (done == 0) {
+            kernels.stereo(s, inputs, outputs, count);
+            return;
+        }
+        const float* const in[2] = {inputs[0] + done, inputs[1] + done};
+        float* const out[2] = {outputs[0] + done, outputs[1] + done};
         kernels.stereo(s, in, out, count);
         return;
     }
     for (int c = 0; c < kNumChannels; ++c) {
-        if (ch.in[c] == nullptr || ch.out[c] == nullptr) continue;
-        kernels.channel(s, c, ch.in[c] + done, ch.out[c] + done, count);
+        float* in = inputs != nullptr ? inputs[c] : nullptr;
+        float* out = outputs != nullptr ? outputs[c] : nullptr;
+        if (in == nullptr || out == nullptr) continue;
+        kernels.channel(s, c, in + done, out + done, count);
     }
+}
+
+// Position tracking of one call.
+void trackPosition(EngineState& s, const Transport* hostTransport, std::int32_t n) {
+    // Without a record from the host the own clock runs at 120 beats per minute at the
+    // engine's rate, from position 0 on.
+    Transport fallback;
+    const Transport* time = hostTransport;
+    if (time == nullptr) {
+        fallback.sampleRate = s.sampleRateHz.load(std::memory_order_relaxed);
+        time = &fallback;
+    }
+    const double tempo = time->tempoValid ? time->tempo : 120.0;
+    const double hostPosition = time->positionValid ? time->position : 0.0;
+    if (hostPosition != s.lastHostPosition) {
+        s.lastHostPosition = hostPosition;
+        s.position = hostPosition;
+    } else {
+        // A record with no usable rate or tempo leaves the clock where it stands.
+        const double advance = (n / time->sampleRate) * tempo * kPerMinute;
+        if (std::isfinite(advance)) s.position = s.position + advance;
+    }
+    s.positionBars = s.position * 0.25;
 }
 
 void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, float** inputs,
                   float** outputs, std::int32_t n) {
     if (n < 0) return;
-    trackPosition(s, client.hostTimeInfo(), n);
+    trackPosition(s, client.hostTransport(), n);
     if (n == 0) return;
 
     FloatModeScope floatMode;
-    const Channels ch = channelsOf(inputs, outputs);
+    const bool stereo = bothChannels(inputs, outputs);
     std::int32_t done = 0;
     std::int32_t left = n;
     while (left > 0) {
         const auto count = static_cast<std::int32_t>(s.samplesToControl);
-        if (count > left) {
+        // One kernel run per sub-block, whether or not an update ends it.
+        const bool updateDue = count <= left;
+        runSubBlock(s, kernel, stereo, inputs, outputs, done, updateDue ? count : left);
+        if (!updateDue) {
             s.samplesToControl = s.samplesToControl - static_cast<float>(left);
-            runSubBlock(s, kernel, ch, done, left);
             break;
         }
-        runSubBlock(s, kernel, ch, done, count);
         done += count;
         left -= count;
         // At least one sample per period, so that no rate can stall the loop.
@@ -124,31 +151,14 @@ void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, fl
 
 }  // namespace
 
-void trackPosition(EngineState& s, const vst::VstTimeInfo* hostTime, std::int32_t n) {
-    const vst::VstTimeInfo* time = hostTime;
-    if (time == nullptr) {
-        s.fallbackTimeInfo.sampleRate = s.sampleRateHz.load(std::memory_order_relaxed);
-        time = &s.fallbackTimeInfo;
-    }
-    const double tempo = (time->flags & vst::kVstTempoValid) != 0 ? time->tempo : 120.0;
-    const double hostPosition = (time->flags & vst::kVstPpqPosValid) != 0 ? time->ppqPos : 0.0;
-    if (hostPosition != s.lastHostPosition) {
-        s.lastHostPosition = hostPosition;
-        s.position = hostPosition;
-    } else {
-        // A record with no usable rate or tempo leaves the clock where it stands.
-        const double advance = (n / time->sampleRate) * tempo * kPerMinute;
-        if (std::isfinite(advance)) s.position = s.position + advance;
-    }
-    s.positionBars = s.position * 0.25;
-}
-
 void controlUpdate(EngineState& s, BlockClient& client) {
     client.drainEvents();
     const std::int32_t sampleRateHz = s.sampleRateHz.load(std::memory_order_relaxed);
     for (std::int32_t a = 0; a < kNumLfos; ++a) {
         if (!advanceLfo(s.lfo[a], s.positionBars, s.noiseTable)) continue;
-        s.lampHold[a] = sampleRateHz / 4;
+        const std::int32_t hold = sampleRateHz / 4;
+        if (s.lampHold[a] == 0 && hold != 0) ++s.litLamps;
+        s.lampHold[a] = hold;
         client.showLfoLamp(a, 1.0f);
     }
     setTargets(s, client, sampleRateHz);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "EngineState.h"
+#include "Transport.h"
 
 namespace engine {
 
@@ -12,8 +13,9 @@ namespace engine {
 // thread, inside the audio call.
 class BlockClient {
 public:
-    // The host's time record asked for position and tempo, or null when it gives none.
-    virtual const vst::VstTimeInfo* hostTimeInfo() = 0;
+    // The host's transport asked for position and tempo, or null when the host gives none.
+    // The record stays valid until the next call.
+    virtual const Transport* hostTransport() = 0;
     // Applies every queued MIDI parameter change through the effect's parameter setter.
     virtual void drainEvents() = 0;
     // The current program's value of a parameter.
@@ -32,9 +34,7 @@ void process(EngineState& state, BlockClient& client, float** inputs, float** ou
 void processReplacing(EngineState& state, BlockClient& client, float** inputs,
                       float** outputs, std::int32_t sampleFrames);
 
-// Exposed for tests: position tracking of one call, and the control-rate update.
-void trackPosition(EngineState& state, const vst::VstTimeInfo* hostTime,
-                   std::int32_t sampleFrames);
+// Exposed for tests: the control-rate update.
 void controlUpdate(EngineState& state, BlockClient& client);
 
 }  // namespace engine

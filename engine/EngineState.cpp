@@ -16,15 +16,12 @@ void buildEngine(EngineState& state) {
     state.lastHostPosition = 0.0;
     state.position = 0.0;
     state.positionBars = 0.0;
-    state.fallbackTimeInfo = vst::VstTimeInfo{};
-    state.fallbackTimeInfo.ppqPos = 0.0;
-    state.fallbackTimeInfo.tempo = 120.0;
-    state.fallbackTimeInfo.flags = 0;
     state.sampleRateHz.store(44100, relaxed);
     NearestRoundingScope nearest;
     buildBitTable(state.bitTable);
     buildNoiseTable(state.noiseTable);
     for (std::int32_t& hold : state.lampHold) hold = 0;
+    state.litLamps = 0;
     buildFilterOutputTable(state.filterOutputTable);
     // An all-ones NaN as the empty mark: should that very argument come, its sine is this one.
     const float emptyMark = std::bit_cast<float>(~std::uint32_t{0});

@@ -12,7 +12,6 @@
 #include "FilterState.h"
 #include "Lfo.h"
 #include "NoiseTable.h"
-#include "VstInterface.h"
 
 namespace engine {
 
@@ -62,6 +61,7 @@ struct EngineState {
     float smoothStep = 0.0f;
     Lfo lfo[kNumLfos];
     std::int32_t lampHold[kNumLfos] = {};
+    std::int32_t litLamps = 0;  // lamps whose hold is not 0, so a call without any skips them
 
     alignas(16) float filtered[kNumChannels][kKernelChunk];
     alignas(16) float sine[kKernelChunk];
@@ -77,7 +77,6 @@ struct EngineState {
     double lastHostPosition = 0.0;
     double position = 0.0;      // quarter notes
     double positionBars = 0.0;  // bars of four quarter notes
-    vst::VstTimeInfo fallbackTimeInfo{};
 };
 
 // Builds the tables and sets the values given once at construction.

@@ -16,38 +16,35 @@
 
 #include "Conversions.h"
 #include "EngineState.h"
+#include "Hold.h"
 #include "Ramp.h"
 #include "Sine.h"
+#include "UnfilteredChain.h"
+#include "WideQuantiser.h"
 
 namespace engine {
 namespace {
 
 constexpr auto relaxed = std::memory_order_relaxed;
+
+KernelCall beginKernelCall(EngineState& s) {
+    KernelCall call{};
+    call.sampleRateHz = s.sampleRateHz.load(relaxed);
+    if (s.stepsRateHz != call.sampleRateHz) {
+        // The whole part of sampleRateHz x 0.001.
+        s.rateStep = call.sampleRateHz / 1000;
+        s.smoothStep = 1.0f / (8820000.0f / static_cast<float>(call.sampleRateHz));
+        s.stepsRateHz = call.sampleRateHz;
+    }
+    call.rateStep = s.rateStep;
+    call.smoothStep = s.smoothStep;
+    call.bits = s.bitTable[s.bitIndex];
+    call.quantise = s.bitIndex < kBitIndexOff;
+    call.mixTarget = s.mixTarget.load(relaxed);
+    return call;
+}
+
 constexpr float kPi = 3.1415927f;
-// Only a host rate far below the hold rate drives the counter negative, and then only while
-// the rate ramps down; the floor keeps even a pathological rate change clear of overflow.
-constexpr std::int64_t kHoldCounterFloor = -(std::int64_t{1} << 30);
-
-// The sample-and-hold of one channel. The counter runs in 64 bits within a pass, so no
-// per-sample overflow guard is needed; it is floored when stored back.
-struct Hold {
-    std::int64_t counter;
-    float held;
-
-    Hold(const EngineState& s, int c) : counter(s.holdCounter[c]), held(s.heldSample[c]) {}
-    float step(std::int32_t holdRate, std::int32_t sampleRateHz, float x) {
-        counter -= holdRate;
-        if (counter <= 0) {
-            counter += sampleRateHz;
-            held = x + kHoldOffset;
-        }
-        return held;
-    }
-    void store(EngineState& s, int c) const {
-        s.holdCounter[c] = static_cast<std::int32_t>(counter < kHoldCounterFloor ? kHoldCounterFloor : counter);
-        s.heldSample[c] = held;
-    }
-};
 
 // One stage of the state-variable filter; each line uses the value the line before stored.
 struct Stage {
@@ -110,7 +107,14 @@ void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* 
     float damping = s.damping;
     Hold hold(s, c);
     FilterType filter(s.filter, c);
-    for (int k = 0; k < count; ++k) {
+    int k = 0;
+    if constexpr (!kRampsCoefficients<FilterType>) {
+        // Unfiltered, the held values are the pass's output.
+        if (holdRate == holdTarget) {
+            k = holdSpanWide(hold, holdRate, sampleRateHz, input, filtered, count);
+        }
+    }
+    for (; k < count; ++k) {
         holdRate = rampTowards(holdRate, holdTarget, call.rateStep);
         const float x = hold.step(holdRate, sampleRateHz, input[k]);
         if constexpr (kRampsCoefficients<FilterType>) {
@@ -151,6 +155,15 @@ void decimateFilterStereo(EngineState& s, const KernelCall& call, const float* c
     filter1.store(s.filter, 1);
 }
 
+// Unfiltered, the two channels share nothing but the settled rate.
+template <>
+void decimateFilterStereo<NoFilter>(EngineState& s, const KernelCall& call,
+                                    const float* const input[2], int count) {
+    for (int c = 0; c < kNumChannels; ++c) {
+        decimateFilter<NoFilter>(s, call, c, input[c], s.filtered[c], count);
+    }
+}
+
 template <typename OneStage, typename TwoStages>
 constexpr FilterSelector selectorOf() {
     return {decimateFilter<OneStage>, decimateFilter<TwoStages>, decimateFilterStereo<OneStage>,
@@ -175,25 +188,13 @@ const FilterSelector& passesOf(const FilterSelector* selector) {
 
 // The quantiser over a span, in place.
 void quantiseSpan(const KernelCall& call, float* values, int count) {
-    const float scale = call.bits.scale;
-    const float inverse = call.bits.inverse;
     int k = 0;
 #if defined(__SSE2__)
-    const __m128 vScale = _mm_set1_ps(scale);
-    const __m128 vInverse = _mm_set1_ps(inverse);
-    const __m128 allWhole = _mm_set1_ps(8388608.0f);
-    const __m128 signBit = _mm_set1_ps(-0.0f);
-    for (; k + 4 <= count; k += 4) {
-        // truncTowardZero, four at a time: the conversion's result is used only where the
-        // magnitude is below 2^23, the rest (whole already, or not finite) passes unchanged.
-        const __m128 v = _mm_mul_ps(_mm_load_ps(values + k), vScale);
-        const __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
-        const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(signBit, v), allWhole);
-        const __m128 y = _mm_or_ps(_mm_and_ps(small, whole), _mm_andnot_ps(small, v));
-        _mm_store_ps(values + k, _mm_mul_ps(y, vInverse));
-    }
+    const WideQuantiser quantise(call.bits);
+    for (; k + 4 <= count; k += 4) _mm_store_ps(values + k, quantise(_mm_load_ps(values + k)));
 #endif
-    for (; k < count; ++k) values[k] = truncTowardZero(values[k] * scale) * inverse;
+    const BitRow bits = call.bits;
+    for (; k < count; ++k) values[k] = truncTowardZero(values[k] * bits.scale) * bits.inverse;
 }
 
 // The mix with no drive and mix on its target: every sample is independent. Each group of four
@@ -309,11 +310,20 @@ MixPass selectMixPass(const EngineState& s, const KernelCall& call) {
                                   (mixRamps ? 1 : 0)];
 }
 
+// The unfiltered chain where it applies and fits; answers whether it ran.
 template <bool Accumulate>
-void runKernel(EngineState& s, int c, const float* input, float* output, int count) {
-    if (count <= 0) return;
-    const KernelCall call = beginKernelCall(s);
-    const FilterSelector& passes = passesOf(s.filterOutput.load(relaxed));
+bool runUnfiltered(EngineState& s, int c, const float* input, float* output, int count) {
+    if (!unfilteredChainApplies(s)) return false;
+    const unfiltered::Span span(s, s.sampleRateHz.load(relaxed));
+    return span.quantise ? runUnfilteredChain<Accumulate, true>(s, span, c, input, output, count)
+                         : runUnfilteredChain<Accumulate, false>(s, span, c, input, output, count);
+}
+
+// One channel through the two passes, a pass buffer at a time.
+template <bool Accumulate>
+void runPasses(EngineState& s, const KernelCall& call, const FilterSelector* selector, int c,
+               const float* input, float* output, int count) {
+    const FilterSelector& passes = passesOf(selector);
     const DecimateFilterPass filterPass =
         s.filter24db.load(relaxed) != 0 ? passes.twoStages : passes.oneStage;
     float* filtered = s.filtered[0];
@@ -325,31 +335,63 @@ void runKernel(EngineState& s, int c, const float* input, float* output, int cou
 }
 
 template <bool Accumulate>
-void runStereo(EngineState& s, const float* const input[2], float* const output[2], int count) {
+void runChannel(EngineState& s, const KernelCall& call, const FilterSelector* selector, int c,
+                const float* input, float* output, int count) {
+    if (selector == nullptr && runUnfiltered<Accumulate>(s, c, input, output, count)) return;
+    runPasses<Accumulate>(s, call, selector, c, input, output, count);
+}
+
+template <bool Accumulate>
+void runKernel(EngineState& s, int c, const float* input, float* output, int count) {
     if (count <= 0) return;
+    const KernelCall call = beginKernelCall(s);
+    runChannel<Accumulate>(s, call, s.filterOutput.load(relaxed), c, input, output, count);
+}
+
+// Every stereo span the unfiltered chain does not take. Out of line, so that the stereo entry
+// saves no register before it has decided.
+template <bool Accumulate>
+[[gnu::noinline]] void runStereoPasses(EngineState& s, const float* const input[2],
+                                       float* const output[2], int count) {
+    const KernelCall call = beginKernelCall(s);
     const FilterSelector* selector = s.filterOutput.load(relaxed);
     const bool twoStages = s.filter24db.load(relaxed) != 0;
     const bool coefficientsSettled =
         selector == nullptr || (s.cutoff == s.cutoffTarget && s.damping == s.dampingTarget);
     // Channel 0's output must not be channel 1's input, which the interleaved pass reads first.
-    const auto out0 = reinterpret_cast<std::uintptr_t>(output[0]);
-    const auto in1 = reinterpret_cast<std::uintptr_t>(input[1]);
-    const std::uintptr_t span = sizeof(float) * static_cast<std::uintptr_t>(count);
-    const bool separate = out0 + span <= in1 || in1 + span <= out0;
-    if (count > kKernelChunk || !separate || s.holdRate != s.holdRateTarget ||
-        !coefficientsSettled) {
-        runKernel<Accumulate>(s, 0, input[0], output[0], count);
-        runKernel<Accumulate>(s, 1, input[1], output[1], count);
+    if (count > kKernelChunk || !separate(output[0], input[1], count) ||
+        s.holdRate != s.holdRateTarget || !coefficientsSettled) {
+        for (int c = 0; c < kNumChannels; ++c) {
+            runChannel<Accumulate>(s, call, selector, c, input[c], output[c], count);
+        }
         return;
     }
     const FilterSelector& passes = passesOf(selector);
     const StereoDecimateFilterPass stereoPass =
         twoStages ? passes.stereoTwoStages : passes.stereoOneStage;
-    const KernelCall call = beginKernelCall(s);
     stereoPass(s, call, input, count);
     for (int c = 0; c < kNumChannels; ++c) {
         selectMixPass<Accumulate>(s, call)(s, call, input[c], output[c], s.filtered[c], count);
     }
+}
+
+// The unfiltered chain is tried first, reading no more than it needs: at small host blocks
+// the checks before a span are much of a call's work.
+template <bool Accumulate>
+void runStereo(EngineState& s, const float* const input[2], float* const output[2], int count) {
+    if (count <= 0) return;
+#if defined(__SSE2__)
+    const std::int32_t sampleRateHz = s.sampleRateHz.load(relaxed);
+    if (unfilteredStereoTakes(s, sampleRateHz, input, output, count)) {
+        if (s.bitIndex < kBitIndexOff) {
+            runUnfilteredStereo<Accumulate, true>(s, sampleRateHz, input, output, count);
+        } else {
+            runUnfilteredStereo<Accumulate, false>(s, sampleRateHz, input, output, count);
+        }
+        return;
+    }
+#endif
+    runStereoPasses<Accumulate>(s, input, output, count);
 }
 
 }  // namespace
@@ -357,23 +399,6 @@ void runStereo(EngineState& s, const float* const input[2], float* const output[
 void buildFilterOutputTable(FilterOutputTable& table) {
     table[0] = nullptr;
     for (int i = 1; i < kNumFilterOutputs; ++i) table[i] = &kSelectors[i - 1];
-}
-
-KernelCall beginKernelCall(EngineState& s) {
-    KernelCall call{};
-    call.sampleRateHz = s.sampleRateHz.load(relaxed);
-    if (s.stepsRateHz != call.sampleRateHz) {
-        // The whole part of sampleRateHz x 0.001.
-        s.rateStep = call.sampleRateHz / 1000;
-        s.smoothStep = 1.0f / (8820000.0f / static_cast<float>(call.sampleRateHz));
-        s.stepsRateHz = call.sampleRateHz;
-    }
-    call.rateStep = s.rateStep;
-    call.smoothStep = s.smoothStep;
-    call.bits = s.bitTable[s.bitIndex];
-    call.quantise = s.bitIndex < kBitIndexOff;
-    call.mixTarget = s.mixTarget.load(relaxed);
-    return call;
 }
 
 void processChannel(EngineState& state, int channel, const float* input, float* output,

@@ -23,8 +23,6 @@ struct KernelCall {
     float mixTarget;
 };
 
-KernelCall beginKernelCall(EngineState& state);
-
 // Adds the effect's output to output[0..count).
 void processChannel(EngineState& state, int channel, const float* input, float* output,
                     int count);

@@ -202,7 +202,16 @@ vst::VstInt32 CrushEffect::canDo(const char* text) {
 
 void CrushEffect::setLfoLamp(vst::VstInt32, float) {}
 
-const vst::VstTimeInfo* CrushEffect::hostTimeInfo() { return getTimeInfo(kTimeFilter); }
+const engine::Transport* CrushEffect::hostTransport() {
+    const vst::VstTimeInfo* time = getTimeInfo(kTimeFilter);
+    if (time == nullptr) return nullptr;
+    transport.sampleRate = time->sampleRate;
+    transport.tempo = time->tempo;
+    transport.position = time->ppqPos;
+    transport.tempoValid = (time->flags & vst::kVstTempoValid) != 0;
+    transport.positionValid = (time->flags & vst::kVstPpqPosValid) != 0;
+    return &transport;
+}
 
 void CrushEffect::drainEvents() {
     for (const QueuedEvent* entry = events.take(); entry != nullptr; entry = events.take()) {

@@ -71,7 +71,7 @@ private:
     void applyLfoSetting(const ParameterDescriptor& parameter, float value);
 
     // engine::BlockClient
-    const vst::VstTimeInfo* hostTimeInfo() override;
+    const engine::Transport* hostTransport() override;
     void drainEvents() override;
     float programValue(int index) override;
     void showLfoLamp(std::int32_t lfo, float value) override { setLfoLamp(lfo, value); }
@@ -80,5 +80,6 @@ private:
     std::atomic<Program*> currentProgram{&programs[0]};
     std::atomic<std::int32_t> currentProgramIndex{0};
     engine::EngineState engine;
+    engine::Transport transport;  // the host's last time record, audio thread only
     EventQueue events;
 };

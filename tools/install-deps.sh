@@ -6,10 +6,11 @@ set -euo pipefail
 # The compiler and build tools; readelf and objdump for the module's linkage check; clang and
 # its sanitizer runtimes for the fuzzing build; GoogleTest and Google Benchmark; libsndfile for
 # kravnik-render's audio files and libpng for its snapshots; X11 for the editor and XTest for
-# its real-window test, which runs under xvfb-run (which needs xauth). For the Windows DLLs: the
-# mingw-w64 cross compilers with the posix thread model and their binutils (windres, objdump),
-# GoogleTest's sources to build it with them, Wine with its 32-bit half to run the tests (one
-# 64-bit prefix runs both), and zip for the packages.
+# its real-window test, which runs under xvfb-run (which needs xauth); lilv and swh-lv2's
+# decimator for the benchmark that times the effect against that peer. For the Windows DLLs:
+# the mingw-w64 cross compilers with the posix thread model and their binutils (windres,
+# objdump), GoogleTest's sources to build it with them, Wine with its 32-bit half to run the
+# tests (one 64-bit prefix runs both), and zip for the packages.
 packages=(
   build-essential cmake ninja-build pkg-config binutils
   clang-14 libclang-rt-14-dev
@@ -17,6 +18,7 @@ packages=(
   libsndfile1-dev libpng-dev
   libx11-dev libxtst-dev
   xvfb xauth
+  liblilv-dev swh-lv2
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine wine64 wine32:i386
   zip

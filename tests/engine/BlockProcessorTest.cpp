@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -133,11 +134,12 @@ TEST_F(BlockFixture, ModulatedSumsAreCappedAtOneAndFlooredAtZero) {
     EXPECT_NEAR(s.dampingTarget, 0.05f, 1e-6f);
 
     // A negative host position gives negative phases; the targets stay in range.
-    vst::VstTimeInfo time{};
-    time.ppqPos = -7.3;
+    engine::Transport time{};
+    time.position = -7.3;
     time.tempo = 120;
     time.sampleRate = 44100;
-    time.flags = vst::kVstPpqPosValid | vst::kVstTempoValid;
+    time.positionValid = true;
+    time.tempoValid = true;
     client.time = &time;
     s.lfo[3].depth.store(1.0f);
     s.lfo[3].shape.store(kShapeSaw);
@@ -150,19 +152,20 @@ TEST_F(BlockFixture, ModulatedSumsAreCappedAtOneAndFlooredAtZero) {
 }
 
 TEST_F(BlockFixture, PositionFollowsAMovingHostAndRunsItsOwnClockOtherwise) {
-    vst::VstTimeInfo time{};
+    engine::Transport time{};
     time.tempo = 120;
     time.sampleRate = 44100;
-    time.flags = vst::kVstPpqPosValid | vst::kVstTempoValid;
+    time.positionValid = true;
+    time.tempoValid = true;
     client.time = &time;
-    time.ppqPos = 8.0;
+    time.position = 8.0;
     process(512);
     EXPECT_EQ(s.position, 8.0);
     process(512);  // standing still
     EXPECT_DOUBLE_EQ(s.position, 8.0 + 512.0 / 44100.0 * 2.0);
     EXPECT_DOUBLE_EQ(s.positionBars, s.position * 0.25);
 
-    time.flags = vst::kVstPpqPosValid;  // tempo missing counts as 120
+    time.tempoValid = false;  // tempo missing counts as 120
     time.tempo = 60;
     const double before = s.position;
     process(441);
@@ -172,8 +175,9 @@ TEST_F(BlockFixture, PositionFollowsAMovingHostAndRunsItsOwnClockOtherwise) {
 // Each call steps the clock by its own block size, rate and tempo; a change of any of them
 // counts from that call on.
 TEST_F(BlockFixture, OwnClockStepsExactlyAsBlockSizeRateAndTempoChange) {
-    vst::VstTimeInfo time{};
-    time.flags = vst::kVstPpqPosValid | vst::kVstTempoValid;
+    engine::Transport time{};
+    time.positionValid = true;
+    time.tempoValid = true;
     client.time = &time;
     struct Step {
         std::int32_t frames;
@@ -280,4 +284,46 @@ TEST_F(BlockFixture, LampLightsOnAWrapAndGoesOffAfterAQuarterSecond) {
     EXPECT_EQ(client.lamps.front(), std::make_pair(1, 0.0f));
     EXPECT_EQ(callsUntilOff, 21);  // 22 calls counted from the one that lit it
     EXPECT_EQ(s.lampHold[1], 0);
+}
+
+// Lamps lit at different times, and lit again while still lit, each go off after the call in
+// which its own quarter second runs out: a model that counts each lamp's hold from the lamp
+// calls alone predicts every switch-off, and at the end every lamp is dark.
+TEST_F(BlockFixture, EachLampGoesOffWhenItsOwnHoldRunsOut) {
+    // One relit on every other update, the others dark between their wraps.
+    const float steps[kNumLfos] = {-0.017f, -0.013f, -0.5f, -0.0071f, -0.009f};
+    for (int a = 0; a < kNumLfos; ++a) s.lfo[a].rate.store(steps[a]);
+    constexpr int kFrames = 64;
+    const int holdFrames = s.sampleRateHz / 4;
+    int hold[kNumLfos] = {};
+    int offs = 0;
+    for (int call = 0; call < 3500; ++call) {
+        if (call == 3000) {
+            // Stop them all: a synced cycle of 32 bars on a standing clock does not wrap again.
+            for (Lfo& lfo : s.lfo) {
+                lfo.rate.store(32.0f);
+                lfo.phase = 0.0f;
+            }
+        }
+        client.lamps.clear();
+        process(kFrames);
+        bool expectOff[kNumLfos] = {};
+        for (const auto& [lfo, value] : client.lamps) {
+            if (value == 1.0f) hold[lfo] = holdFrames;
+        }
+        for (int a = 0; a < kNumLfos; ++a) {
+            if (hold[a] == 0) continue;
+            hold[a] -= kFrames;
+            if (hold[a] > 0) continue;
+            hold[a] = 0;
+            expectOff[a] = true;
+        }
+        for (int a = 0; a < kNumLfos; ++a) {
+            const bool off = std::count(client.lamps.begin(), client.lamps.end(), std::make_pair(a, 0.0f)) == 1;
+            ASSERT_EQ(off, expectOff[a]) << "lamp " << a << " call " << call;
+            offs += off ? 1 : 0;
+        }
+    }
+    EXPECT_GT(offs, 20);  // the lamps did light and go dark many times
+    for (int a = 0; a < kNumLfos; ++a) EXPECT_EQ(s.lampHold[a], 0) << a;
 }

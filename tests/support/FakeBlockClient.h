@@ -1,4 +1,4 @@
-// A block client with scripted program values and time record that records what the block
+// A block client with scripted program values and transport that records what the block
 // processor asks of it.
 #pragma once
 
@@ -10,12 +10,12 @@
 
 struct FakeBlockClient : engine::BlockClient {
     float values[30] = {};
-    const vst::VstTimeInfo* time = nullptr;
+    const engine::Transport* time = nullptr;
     int drains = 0;
     std::function<void()> onDrain;
     std::vector<std::pair<int, float>> lamps;
 
-    const vst::VstTimeInfo* hostTimeInfo() override { return time; }
+    const engine::Transport* hostTransport() override { return time; }
     void drainEvents() override {
         ++drains;
         if (onDrain) onDrain();

@@ -1,0 +1,223 @@
+// The unfiltered chain that holds, quantises and mixes four samples at a time (filter off, drive
+// 0, hold rate and mix on their targets) against the plain one-pass chain, bit for bit, at the
+// edges of where it runs and through every way the kernel is entered.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "FakeBlockClient.h"
+#include "FloatModeScope.h"
+#include "ReferenceChain.h"
+#include "SampleKernel.h"
+
+using namespace engine;
+
+namespace {
+
+struct WideCase {
+    const char* name;
+    std::int32_t sampleRateHz;
+    std::int32_t holdRate;
+    std::int32_t counter[2];  // the channels' counters at the start
+    std::int32_t bitIndex;
+    float mix;
+    bool hostile;  // the input holds huge and non-finite values
+};
+
+// Counters and rates at and beside the limits of the four-at-a-time hold: a rate of a quarter
+// of the sample rate, and a counter whose first capture leaves more than three steps
+// (counter > 4 x rate - sampleRate).
+const WideCase kCases[] = {
+    {"decimate_and_crush", 44100, 4116, {0, 0}, 79, 1.0f, false},
+    {"quarter_rate", 44100, 11025, {44100, 7}, 80, 1.0f, false},
+    {"just_above_a_quarter", 44100, 11026, {44100, 11026}, 80, 1.0f, false},
+    {"two_captures_in_four", 44100, 14000, {44100, 3}, 80, 1.0f, false},
+    {"every_sample", 44100, 44100, {44100, 0}, 80, 1.0f, false},
+    {"rate_zero_captures_once", 44100, 0, {0, -5}, 80, 1.0f, false},
+    {"rate_zero_never_captures", 44100, 0, {5, 1}, 80, 1.0f, false},
+    {"counter_just_fits", 44100, 4000, {-28099, 1}, 60, 1.0f, false},
+    {"counter_just_too_low", 44100, 4000, {-28100, -30000}, 60, 1.0f, false},
+    {"counter_above_the_rate", 44100, 3000, {90000, 44101}, 120, 1.0f, false},
+    {"quantiser_off", 48000, 2500, {1, 48000}, kBitIndexOff, 1.0f, false},
+    {"one_step_quantiser", 44100, 1000, {300, 900}, 0, 1.0f, false},
+    {"settled_part_mix", 96000, 9000, {17, 96000}, 100, 0.3f, false},
+    {"huge_and_non_finite_input", 44100, 5000, {0, 2000}, 200, 0.6f, true},
+};
+
+// How the kernel is entered; the plain chain always runs channel 0's span, then channel 1's.
+enum class Entry {
+    stereo,
+    stereoAccumulating,
+    perChannel,
+    perChannelAccumulating,
+    inPlace,
+    channel0IntoChannel1
+};
+const Entry kEntries[] = {Entry::stereo,     Entry::stereoAccumulating,
+                          Entry::perChannel, Entry::perChannelAccumulating,
+                          Entry::inPlace,    Entry::channel0IntoChannel1};
+
+bool accumulates(Entry e) {
+    return e == Entry::stereoAccumulating || e == Entry::perChannelAccumulating;
+}
+
+std::vector<float> signal(int frames, unsigned seed, bool hostile) {
+    std::vector<float> v(frames);
+    for (int k = 0; k < frames; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        v[k] = 1.2f * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
+        if (!hostile) continue;
+        const float special[] = {std::numeric_limits<float>::infinity(), -3e38f, std::nanf(""),
+                                 9e6f, -0.0f};
+        if (k % 7 == 3) v[k] = special[(k / 7) % 5];
+    }
+    return v;
+}
+
+void settle(EngineState& s, const WideCase& c) {
+    buildAndReset(s);
+    s.sampleRateHz.store(c.sampleRateHz);
+    s.holdRate = s.holdRateTarget = c.holdRate;
+    s.holdCounter[0] = c.counter[0];
+    s.holdCounter[1] = c.counter[1];
+    s.heldSample[0] = 0.25f;
+    s.heldSample[1] = -0.5f;
+    s.bitIndex = c.bitIndex;
+    s.mix = c.mix;
+    s.mixTarget.store(c.mix);
+}
+
+// Two channels of a buffer laid out as the entry needs: in place shares each channel's input
+// and output, channel0IntoChannel1 makes channel 0's output channel 1's input.
+struct Buffers {
+    std::vector<float> store[4];
+    const float* in[2];
+    float* out[2];
+
+    Buffers(Entry entry, const std::vector<float>& left, const std::vector<float>& right) {
+        store[0] = left;
+        store[1] = right;
+        const float fill = accumulates(entry) ? 0.125f : 7.0f;
+        store[2].assign(left.size(), fill);
+        store[3].assign(left.size(), fill);
+        in[0] = store[0].data();
+        in[1] = store[1].data();
+        out[0] = store[2].data();
+        out[1] = store[3].data();
+        if (entry == Entry::inPlace) {
+            out[0] = store[0].data();
+            out[1] = store[1].data();
+        }
+        if (entry == Entry::channel0IntoChannel1) in[1] = out[0];
+    }
+};
+
+void runKernel(EngineState& s, Entry entry, const Buffers& b, int done, int count) {
+    const float* in[2] = {b.in[0] + done, b.in[1] + done};
+    float* out[2] = {b.out[0] + done, b.out[1] + done};
+    switch (entry) {
+        case Entry::stereoAccumulating:
+            processStereo(s, in, out, count);
+            return;
+        case Entry::perChannel:
+            for (int c = 0; c < 2; ++c) processChannelReplacing(s, c, in[c], out[c], count);
+            return;
+        case Entry::perChannelAccumulating:
+            for (int c = 0; c < 2; ++c) processChannel(s, c, in[c], out[c], count);
+            return;
+        default:
+            processStereoReplacing(s, in, out, count);
+            return;
+    }
+}
+
+void runPlain(EngineState& s, Entry entry, const Buffers& b, int done, int count) {
+    for (int c = 0; c < 2; ++c) {
+        reference::processChannel(s, 0, false, c, b.in[c] + done, b.out[c] + done, count,
+                                  accumulates(entry));
+    }
+}
+
+bool sameBits(const float* a, const float* b, std::size_t n) {
+    return std::memcmp(a, b, n * sizeof(float)) == 0;
+}
+
+std::string nameOf(Entry e) {
+    const char* names[] = {"stereo",   "stereo accumulating",     "per channel",
+                           "per channel accumulating", "in place", "channel 0 into channel 1"};
+    return names[static_cast<int>(e)];
+}
+
+TEST(WideChain, MatchesThePlainChainBitForBitAtTheEdgesOfWhereItRuns) {
+    // Spans that are and are not multiples of four, carried across calls.
+    const int spans[] = {5, 32, 220, 3, 512, 1, 64};
+    int frames = 0;
+    for (int n : spans) frames += n;
+    for (const WideCase& c : kCases) {
+        const std::vector<float> left = signal(frames, 11, c.hostile);
+        const std::vector<float> right = signal(frames, 23, c.hostile);
+        for (Entry entry : kEntries) {
+            SCOPED_TRACE(std::string(c.name) + ", " + nameOf(entry));
+            EngineState wide, plain;
+            settle(wide, c);
+            settle(plain, c);
+            Buffers wideBuffers(entry, left, right), plainBuffers(entry, left, right);
+            FloatModeScope mode;
+            int done = 0;
+            for (int n : spans) {
+                runKernel(wide, entry, wideBuffers, done, n);
+                runPlain(plain, entry, plainBuffers, done, n);
+                done += n;
+            }
+            for (int ch = 0; ch < 4; ++ch) {
+                const float* wideOut = wideBuffers.store[ch].data();
+                const float* plainOut = plainBuffers.store[ch].data();
+                EXPECT_TRUE(sameBits(wideOut, plainOut, frames)) << "buffer " << ch;
+            }
+            for (int ch = 0; ch < 2; ++ch) {
+                EXPECT_EQ(wide.holdCounter[ch], plain.holdCounter[ch]) << "channel " << ch;
+                EXPECT_TRUE(sameBits(&wide.heldSample[ch], &plain.heldSample[ch], 1))
+                    << "channel " << ch;
+            }
+        }
+    }
+}
+
+// The settled chain must also hand over exactly to the moving one: a hold-rate jump, a mix
+// ramp and the drive switching on and off between spans.
+TEST(WideChain, HandsOverToTheMovingChainExactly) {
+    const WideCase& c = kCases[0];
+    const std::vector<float> left = signal(4096, 5, false);
+    const std::vector<float> right = signal(4096, 9, false);
+    EngineState wide, plain;
+    settle(wide, c);
+    settle(plain, c);
+    Buffers wideBuffers(Entry::stereo, left, right), plainBuffers(Entry::stereo, left, right);
+    auto change = [](EngineState& s, int step) {
+        if (step == 1) s.holdRateTarget = 9000;
+        if (step == 3) s.mixTarget.store(0.5f);
+        if (step == 5) s.driveTarget = 0.25f;
+        if (step == 7) s.driveTarget = 0.0f;
+    };
+    FloatModeScope mode;
+    int done = 0;
+    for (int step = 0; done + 256 <= 4096; ++step, done += 256) {
+        change(wide, step);
+        change(plain, step);
+        runKernel(wide, Entry::stereo, wideBuffers, done, 256);
+        runPlain(plain, Entry::stereo, plainBuffers, done, 256);
+    }
+    for (int ch = 2; ch < 4; ++ch) {
+        const float* wideOut = wideBuffers.store[ch].data();
+        EXPECT_TRUE(sameBits(wideOut, plainBuffers.store[ch].data(), 4096)) << ch;
+    }
+    EXPECT_EQ(wide.holdRate, 9000);
+    EXPECT_EQ(wide.drive, 0.0f);
+}
+
+}  // namespace
