@@ -23,7 +23,7 @@ extern "C" {
 #endif
 
 #define KRAVNIK_TEST_ACCESS_MAGIC 0x4B525453 /* 'KRTS' */
-#define KRAVNIK_TEST_ACCESS_VERSION 3
+#define KRAVNIK_TEST_ACCESS_VERSION 4
 
 /* The panel's size in pixels. */
 #define KRAVNIK_PANEL_WIDTH 512
@@ -80,6 +80,10 @@ typedef struct KravnikTestAccess {
     /* The window pixels the headless window was last given to show; empty if none or not open
      * headless. */
     KravnikArea (*lastPresented)(void* effect);
+    /* Window-system objects (windows, window classes, device contexts, bitmaps, display
+     * connections) the module's editor windows hold now, counted by the module as it creates
+     * and deletes them; 0 with every editor closed. */
+    long (*systemObjects)(void);
 } KravnikTestAccess;
 
 #ifdef __cplusplus

@@ -4,6 +4,7 @@
 #include "AudioEffect.h"
 #include "CFrame.h"
 #include "HeadlessBackend.h"
+#include "WindowBackend.h"
 #include "Snapshot.h"
 
 #include <vector>
@@ -92,7 +93,7 @@ KravnikArea lastPresented(void* effect) {
 
 const KravnikTestAccess table = {
     KRAVNIK_TEST_ACCESS_VERSION, setHeadless, isHeadless, click, pixels, width, height,
-    drawCount, snapshot, setZoom, zoom, windowPixels, lastPresented,
+    drawCount, snapshot, setZoom, zoom, windowPixels, lastPresented, systemObjectsHeld,
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "FloatModeScope.h"
+#include "Sine.h"
 
 namespace engine {
 
@@ -24,7 +25,7 @@ void buildEngine(EngineState& state) {
     buildFilterOutputTable(state.filterOutputTable);
     // An all-ones NaN as the empty mark: should that very argument come, its sine is this one.
     const float emptyMark = std::bit_cast<float>(~std::uint32_t{0});
-    for (auto& entry : state.sineCache) entry = {~std::uint32_t{0}, std::sin(emptyMark)};
+    for (auto& entry : state.sineCache) entry = {~std::uint32_t{0}, driveSine(emptyMark)};
     state.filterOutput.store(nullptr, relaxed);
 }
 

@@ -9,38 +9,73 @@
 
 namespace engine {
 
-// The mode of an audio call: round toward zero, and subnormals flushed to zero so that
-// decaying filter state never costs a slow path nor reaches the host's buffers. The caller's
-// floating-point state comes back whole when the scope ends. On x86-64 all float and double
-// arithmetic runs in SSE, whose whole state is the one MXCSR word: saving and loading it costs
-// a few cycles, where the full environment calls cost some hundred nanoseconds per call.
-class FloatModeScope {
+// The rounding and flushing modes of the units that compute floats, read and written
+// directly. Where all float and double arithmetic runs in SSE (x86-64, and 32-bit x86 built
+// with SSE2 maths) that is the one MXCSR word: saving and loading it costs a few cycles, where
+// the full environment calls cost some hundred nanoseconds. 32-bit code still reaches the x87
+// unit, since the runtime's maths functions compute there and return in its registers, so its
+// control word is kept beside. Some C runtimes' fesetenv (mingw-w64's) does not restore the SSE
+// mode at all, so no scope relies on it alone.
+class MachineModes {
 public:
 #if defined(__SSE2__)
-    FloatModeScope() : saved(_mm_getcsr()) {
+    void save() {
+        csr = _mm_getcsr();
+#if defined(__i386__)
+        __asm__ volatile("fnstcw %0" : "=m"(x87));
+#endif
+    }
+    void restore() const {
+        _mm_setcsr(csr);
+#if defined(__i386__)
+        __asm__ volatile("fldcw %0" : : "m"(x87));
+#endif
+    }
+    // Round toward zero in every unit, subnormals flushed to zero in SSE.
+    void setTowardZeroFlushing() const {
         constexpr unsigned kRoundingMask = 0x6000;
         constexpr unsigned kTowardZero = 0x6000;
         constexpr unsigned kFlushToZero = 0x8000;
         constexpr unsigned kDenormalsAreZero = 0x0040;
-        _mm_setcsr((saved & ~kRoundingMask) | kTowardZero | kFlushToZero | kDenormalsAreZero);
-    }
-    ~FloatModeScope() { _mm_setcsr(saved); }
-#else
-    FloatModeScope() {
-        std::fegetenv(&saved);
-        std::fesetround(FE_TOWARDZERO);
-    }
-    ~FloatModeScope() { std::fesetenv(&saved); }
+        _mm_setcsr((csr & ~kRoundingMask) | kTowardZero | kFlushToZero | kDenormalsAreZero);
+#if defined(__i386__)
+        constexpr unsigned short kX87TowardZero = 0x0C00;
+        const unsigned short word = x87 | kX87TowardZero;
+        __asm__ volatile("fldcw %0" : : "m"(word));
 #endif
+    }
+#else
+    void save() { std::fegetenv(&environment); }
+    void restore() const { std::fesetenv(&environment); }
+    void setTowardZeroFlushing() const { std::fesetround(FE_TOWARDZERO); }
+#endif
+
+private:
+#if defined(__SSE2__)
+    unsigned csr = 0;
+#if defined(__i386__)
+    unsigned short x87 = 0;
+#endif
+#else
+    std::fenv_t environment{};
+#endif
+};
+
+// The mode of an audio call: round toward zero, and subnormals flushed to zero so that
+// decaying filter state never costs a slow path nor reaches the host's buffers. The caller's
+// floating-point state comes back whole when the scope ends.
+class FloatModeScope {
+public:
+    FloatModeScope() {
+        saved.save();
+        saved.setTowardZeroFlushing();
+    }
+    ~FloatModeScope() { saved.restore(); }
     FloatModeScope(const FloatModeScope&) = delete;
     FloatModeScope& operator=(const FloatModeScope&) = delete;
 
 private:
-#if defined(__SSE2__)
-    unsigned saved;
-#else
-    std::fenv_t saved;
-#endif
+    MachineModes saved;
 };
 
 // Round to nearest for the tables built at construction, so that they come out the same
@@ -48,15 +83,20 @@ private:
 class NearestRoundingScope {
 public:
     NearestRoundingScope() {
-        std::fegetenv(&saved);
+        saved.save();
+        std::fegetenv(&environment);
         std::fesetround(FE_TONEAREST);
     }
-    ~NearestRoundingScope() { std::fesetenv(&saved); }
+    ~NearestRoundingScope() {
+        std::fesetenv(&environment);
+        saved.restore();
+    }
     NearestRoundingScope(const NearestRoundingScope&) = delete;
     NearestRoundingScope& operator=(const NearestRoundingScope&) = delete;
 
 private:
-    std::fenv_t saved;
+    MachineModes saved;
+    std::fenv_t environment;
 };
 
 }  // namespace engine

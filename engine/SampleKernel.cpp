@@ -18,6 +18,7 @@
 #include "EngineState.h"
 #include "Hold.h"
 #include "Ramp.h"
+#include "Sine.h"
 #include "UnfilteredChain.h"
 #include "WideQuantiser.h"
 
@@ -226,14 +227,14 @@ void sineSpan(const float* values, float* sine, int count) {
     if (count <= 0) return;
     float argument = kPi * values[0];
     std::uint32_t lastBits = std::bit_cast<std::uint32_t>(argument);
-    float last = std::sin(argument);
+    float last = driveSine(argument);
     sine[0] = last;
     for (int k = 1; k < count; ++k) {
         argument = kPi * values[k];
         const auto bits = std::bit_cast<std::uint32_t>(argument);
         if (bits != lastBits) {
             lastBits = bits;
-            last = std::sin(argument);
+            last = driveSine(argument);
         }
         sine[k] = last;
     }
@@ -246,7 +247,7 @@ void cachedSineSpan(EngineState& s, const float* values, float* sine, int count)
         const float argument = kPi * values[k];
         const auto bits = std::bit_cast<std::uint32_t>(argument);
         auto& entry = s.sineCache[(bits * 2654435761u) >> shift];
-        if (entry.argumentBits != bits) entry = {bits, std::sin(argument)};
+        if (entry.argumentBits != bits) entry = {bits, driveSine(argument)};
         sine[k] = entry.sine;
     }
 }

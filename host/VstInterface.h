@@ -265,30 +265,37 @@ struct ERect {
     std::int16_t right;
 };
 
-static_assert(sizeof(void*) == 8, "the layout checks below are for 64-bit hosts");
+// Hosts of both pointer sizes: every pointer-sized field moves, the 32-bit fields between them
+// pack without padding on 32-bit targets.
+constexpr std::size_t kPointerSize = sizeof(void*);
+static_assert(kPointerSize == 8 || kPointerSize == 4, "the layout checks below are for 64- and 32-bit hosts");
+constexpr std::size_t byPointerSize(std::size_t at64, std::size_t at32) {
+    return kPointerSize == 8 ? at64 : at32;
+}
 static_assert(offsetof(AEffect, magic) == 0);
-static_assert(offsetof(AEffect, dispatcher) == 8);
-static_assert(offsetof(AEffect, process) == 16);
-static_assert(offsetof(AEffect, setParameter) == 24);
-static_assert(offsetof(AEffect, getParameter) == 32);
-static_assert(offsetof(AEffect, numPrograms) == 40);
-static_assert(offsetof(AEffect, numParams) == 44);
-static_assert(offsetof(AEffect, numInputs) == 48);
-static_assert(offsetof(AEffect, numOutputs) == 52);
-static_assert(offsetof(AEffect, flags) == 56);
-static_assert(offsetof(AEffect, resvd1) == 64);
-static_assert(offsetof(AEffect, resvd2) == 72);
-static_assert(offsetof(AEffect, initialDelay) == 80);
-static_assert(offsetof(AEffect, realQualities) == 84);
-static_assert(offsetof(AEffect, offQualities) == 88);
-static_assert(offsetof(AEffect, ioRatio) == 92);
-static_assert(offsetof(AEffect, object) == 96);
-static_assert(offsetof(AEffect, user) == 104);
-static_assert(offsetof(AEffect, uniqueID) == 112);
-static_assert(offsetof(AEffect, version) == 116);
-static_assert(offsetof(AEffect, processReplacing) == 120);
-static_assert(offsetof(AEffect, processDoubleReplacing) == 128);
-static_assert(sizeof(AEffect) == 192);
+static_assert(offsetof(AEffect, dispatcher) == byPointerSize(8, 4));
+static_assert(offsetof(AEffect, process) == byPointerSize(16, 8));
+static_assert(offsetof(AEffect, setParameter) == byPointerSize(24, 12));
+static_assert(offsetof(AEffect, getParameter) == byPointerSize(32, 16));
+static_assert(offsetof(AEffect, numPrograms) == byPointerSize(40, 20));
+static_assert(offsetof(AEffect, numParams) == byPointerSize(44, 24));
+static_assert(offsetof(AEffect, numInputs) == byPointerSize(48, 28));
+static_assert(offsetof(AEffect, numOutputs) == byPointerSize(52, 32));
+static_assert(offsetof(AEffect, flags) == byPointerSize(56, 36));
+static_assert(offsetof(AEffect, resvd1) == byPointerSize(64, 40));
+static_assert(offsetof(AEffect, resvd2) == byPointerSize(72, 44));
+static_assert(offsetof(AEffect, initialDelay) == byPointerSize(80, 48));
+static_assert(offsetof(AEffect, realQualities) == byPointerSize(84, 52));
+static_assert(offsetof(AEffect, offQualities) == byPointerSize(88, 56));
+static_assert(offsetof(AEffect, ioRatio) == byPointerSize(92, 60));
+static_assert(offsetof(AEffect, object) == byPointerSize(96, 64));
+static_assert(offsetof(AEffect, user) == byPointerSize(104, 68));
+static_assert(offsetof(AEffect, uniqueID) == byPointerSize(112, 72));
+static_assert(offsetof(AEffect, version) == byPointerSize(116, 76));
+static_assert(offsetof(AEffect, processReplacing) == byPointerSize(120, 80));
+static_assert(offsetof(AEffect, processDoubleReplacing) == byPointerSize(128, 84));
+static_assert(offsetof(AEffect, future) == byPointerSize(136, 88));
+static_assert(sizeof(AEffect) == byPointerSize(192, 144));
 
 static_assert(offsetof(VstTimeInfo, ppqPos) == 24);
 static_assert(offsetof(VstTimeInfo, tempo) == 32);
@@ -299,8 +306,9 @@ static_assert(sizeof(VstTimeInfo) == 88);
 static_assert(sizeof(VstEvent) == 32);
 static_assert(sizeof(VstMidiEvent) == 32);
 static_assert(offsetof(VstMidiEvent, midiData) == 24);
-static_assert(offsetof(VstEvents, reserved) == 8);
-static_assert(offsetof(VstEvents, events) == 16);
+static_assert(offsetof(VstEvents, reserved) == byPointerSize(8, 4));
+static_assert(offsetof(VstEvents, events) == byPointerSize(16, 8));
+static_assert(sizeof(VstEvents) == byPointerSize(32, 16));
 static_assert(sizeof(ERect) == 8);
 
 }  // namespace vst

@@ -28,11 +28,14 @@ __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(
     return createEffect(hostCallback);
 }
 
-// The classic entry name; `main` with this signature is what VST 2 hosts call.
+#if !defined(_WIN32)
+// The classic entry name; `main` with this signature is what VST 2 hosts call. The Windows
+// DLL exports the same function under both names through its module definition instead.
 __attribute__((visibility("default"))) vst::AEffect* main_entry(
     vst::audioMasterCallback hostCallback) __asm__("main");
 vst::AEffect* main_entry(vst::audioMasterCallback hostCallback) {
     return createEffect(hostCallback);
 }
+#endif
 
 }

@@ -10,7 +10,7 @@ namespace {
 // Larger than any text a plug-in may write, so an overlong answer is seen, not a crash.
 constexpr std::size_t kTextBuffer = 256;
 
-static_assert(offsetof(vst::VstEvents, events) == 16, "event list header layout");
+static_assert(offsetof(vst::VstEvents, events) == vst::byPointerSize(16, 8), "event list header layout");
 
 }  // namespace
 

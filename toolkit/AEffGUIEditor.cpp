@@ -3,7 +3,6 @@
 #include "AudioEffectX.h"
 #include "CFrame.h"
 #include "HeadlessBackend.h"
-#include "X11Backend.h"
 
 #include <cstdlib>
 
@@ -31,7 +30,7 @@ bool AEffGUIEditor::getRect(vst::ERect** out) {
 }
 
 std::unique_ptr<WindowBackend> AEffGUIEditor::windowFor(bool inParent) const {
-    if (inParent && !headlessWanted) return std::make_unique<X11Backend>();
+    if (inParent && !headlessWanted) return makeSystemBackend();
     return std::make_unique<HeadlessBackend>();
 }
 

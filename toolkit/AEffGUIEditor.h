@@ -24,10 +24,11 @@ public:
     // the next open would choose. The rectangle is a member, so the pointer stays good for the
     // editor's whole life.
     bool getRect(vst::ERect** rect) override;
-    // The base step of every open: chooses X11 for a parent window, headless for none (or when
-    // setHeadless asked for it) and falls back to headless when no X window can be made. Then
-    // chooses the zoom (ZoomChoice.h) and, when a window was made whose size is not the one the
-    // host last read from getRect, asks the host to resize its window before returning.
+    // The base step of every open: chooses the window system's backend for a parent window,
+    // headless for none (or when setHeadless asked for it) and falls back to headless when no
+    // window can be made. Then chooses the zoom (ZoomChoice.h) and, when a window was made whose
+    // size is not the one the host last read from getRect, asks the host to resize its window
+    // before returning.
     bool open(void* parent) override;
     // The base step of every close, after the derived panel deleted its frame.
     void close() override;

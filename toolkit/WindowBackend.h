@@ -1,5 +1,6 @@
 // What the frame needs from the window system: a place to show its pixels, its incoming
-// events and the pointer state for drag loops. X11 for hosts, headless for tests and snapshots.
+// events and the pointer state for drag loops. The window system's own (X11 on Linux, GDI on
+// Windows) for hosts, headless for tests and snapshots.
 //
 // The window may show the panel zoomed (each panel pixel as a zoom x zoom block). This base does
 // the zooming for every backend: it zooms only the area being presented, into a buffer of the
@@ -11,6 +12,7 @@
 #include "MouseState.h"
 #include "PixelBuffer.h"
 
+#include <memory>
 #include <optional>
 
 class CFrame;
@@ -55,3 +57,12 @@ private:
     int windowWidth = 0;
     int windowHeight = 0;
 };
+
+// The backend of the window system this build is for; which one is fixed when building (its
+// source file defines this), not chosen at run time.
+std::unique_ptr<WindowBackend> makeSystemBackend();
+
+// Window-system objects (windows, window classes, device contexts, bitmaps, connections) that
+// the system backends of this module hold right now; a closed editor holds none. Tests count
+// leaks across open and close with it where the system keeps no count of its own.
+long systemObjectsHeld();

@@ -8,6 +8,7 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,9 @@
 #include <thread>
 
 namespace {
+
+// Display connections, windows and graphics contexts the module's backends hold.
+std::atomic<long> heldObjects{0};
 
 int buttonsOf(unsigned int state) {
     int buttons = 0;
@@ -59,7 +63,9 @@ std::optional<int> zoomOfXftDpi(Display* display) {
 bool X11Backend::connect() {
     if (display == nullptr) {
         display = XOpenDisplay(nullptr);
-        if (display != nullptr) trapX11Errors(display);
+        if (display == nullptr) return false;
+        ++heldObjects;
+        trapX11Errors(display);
     }
     return display != nullptr;
 }
@@ -81,6 +87,7 @@ bool X11Backend::openWindow(void* parent, int width, int height) {
     const auto parentWindow = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parent));
     window = XCreateSimpleWindow(display, parentWindow, 0, 0, static_cast<unsigned>(width),
                                  static_cast<unsigned>(height), 0, 0, 0);
+    if (window != 0) ++heldObjects;
     XSelectInput(display, window, ExposureMask | ButtonPressMask);
     XMapWindow(display, window);
     XSync(display, False);
@@ -93,16 +100,20 @@ bool X11Backend::openWindow(void* parent, int width, int height) {
     depth = attributes.depth;
     showable = canShow(attributes);
     gc = XCreateGC(display, window, 0, nullptr);
+    if (gc != nullptr) ++heldObjects;
     return true;
 }
 
 void X11Backend::close() {
     if (display == nullptr) return;
     if (gc != nullptr) XFreeGC(display, gc);
+    if (gc != nullptr) --heldObjects;
     if (window != 0) XDestroyWindow(display, window);
+    if (window != 0) --heldObjects;
     XSync(display, False);
     releaseX11Errors(display);
     XCloseDisplay(display);
+    --heldObjects;
     display = nullptr;
     window = 0;
     gc = nullptr;
@@ -163,3 +174,7 @@ CPoint X11Backend::pollLocation() {
 }
 
 void X11Backend::pause() { std::this_thread::sleep_for(std::chrono::milliseconds(4)); }
+
+long systemObjectsHeld() { return heldObjects.load(); }
+
+std::unique_ptr<WindowBackend> makeSystemBackend() { return std::make_unique<X11Backend>(); }

@@ -11,11 +11,14 @@ set -euo pipefail
 # times the effect against that peer. For the LV2 bundle: the LV2 headers and lv2_validate
 # (lv2-dev, sordi for its validator), lilv for the tests' host, lv2file and jalv as real hosts,
 # JACK (server, tools, headers) for jalv's server and the tests' player, x11-utils, xdotool and
-# ImageMagick to find, drive and photograph jalv's window.
+# ImageMagick to find, drive and photograph jalv's window. For the Windows DLLs: the mingw-w64
+# cross compilers with the posix thread model and their binutils (windres, objdump),
+# GoogleTest's sources to build it with them, Wine with its 32-bit half to run the tests (one
+# 64-bit prefix runs both), and zip for the packages.
 packages=(
   build-essential cmake ninja-build pkg-config binutils
   clang-14 libclang-rt-14-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev googletest libbenchmark-dev
   libsndfile1-dev libpng-dev
   libx11-dev libxtst-dev
   xvfb xauth x11-xserver-utils
@@ -23,6 +26,9 @@ packages=(
   lv2-dev sordi lilv-utils lv2file jalv
   jackd2 libjack-jackd2-dev
   x11-utils xdotool imagemagick
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
+  wine wine64 wine32:i386
+  zip
 )
 
 missing=()
@@ -34,5 +40,10 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# wine32 comes from the i386 architecture; installing it also brings many amd64 packages to
+# the matching versions.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -125,6 +125,20 @@ TEST_F(X11Editor, XTestDragMovesTheKnobInsideAGesture) {
     live->editClose();
 }
 
+// The module's own count of what its windows hold: a connection, a window and a graphics
+// context while open, nothing once closed, however often.
+TEST_F(X11Editor, OpenAndCloseLeaveNothingBehind) {
+    Loaded live;
+    ASSERT_EQ(live.access().systemObjects(), 0);
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        ASSERT_EQ(live->editOpen(reinterpret_cast<void*>(parent)), 1) << cycle;
+        live->editIdle();
+        ASSERT_EQ(live.access().systemObjects(), 3) << cycle;
+        live->editClose();
+        ASSERT_EQ(live.access().systemObjects(), 0) << cycle;
+    }
+}
+
 // A host that destroys the parent before closing the editor must survive the close.
 TEST_F(X11Editor, ParentDestroyedFirstDoesNotKillTheHost) {
     Loaded live;
@@ -136,6 +150,7 @@ TEST_F(X11Editor, ParentDestroyedFirstDoesNotKillTheHost) {
     live->editIdle();
     live->editClose();
     EXPECT_EQ(live.access().pixels(live->effect()), nullptr);
+    EXPECT_EQ(live.access().systemObjects(), 0);
 }
 
 }  // namespace

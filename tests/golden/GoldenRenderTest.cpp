@@ -8,7 +8,11 @@
 //
 // After a deliberate change of the sound, rewrite the references with
 //   KRAVNIK_GOLDEN_UPDATE=1 ctest --preset release -R Golden
-// (the test then skips, saying which files it wrote) and commit them with the change.
+// (the test then skips, saying which files it wrote) and commit them with the change. The
+// Windows DLLs take the drive's sine from their own function, which differs from the Linux C
+// library's in the last bit now and then: the settings where the drive runs have references
+// of their own in references/windows/ (the same for both DLLs; the update under Wine writes
+// all six there, keep those that differ from the common ones).
 #include "LoadedModule.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +162,14 @@ std::vector<BlockHash> hashes(const char* pattern, const Stereo& output) {
 }
 
 std::string referencePath(const Setting& setting) {
-    return std::string(KRAVNIK_GOLDEN_DIR) + "/" + setting.file + ".txt";
+    const std::string name = std::string("/") + setting.file + ".txt";
+#if defined(KRAVNIK_GOLDEN_PLATFORM_DIR)
+    // Where this platform's sine gives other last bits (the driven programs) its own reference
+    // holds; the update writes every render there.
+    const std::string own = KRAVNIK_GOLDEN_PLATFORM_DIR + name;
+    if (std::getenv("KRAVNIK_GOLDEN_UPDATE") != nullptr || std::ifstream(own).good()) return own;
+#endif
+    return KRAVNIK_GOLDEN_DIR + name;
 }
 
 std::vector<BlockHash> readReference(const std::string& path) {

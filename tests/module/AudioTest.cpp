@@ -5,6 +5,10 @@
 
 #include <cfenv>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 using namespace moduletest;
 
 namespace {
@@ -96,6 +100,53 @@ TEST(Audio, BothEntriesLeaveTheCallersRoundingModeAlone) {
         EXPECT_EQ(afterProcess, mode);
     }
 }
+
+#if defined(__SSE2__)
+// The whole control words, not only what fegetround reports (on Windows' C runtime that is the
+// x87 unit's mode, while the arithmetic runs in SSE): rounding, flushing and, on 32-bit x86,
+// the x87 precision and rounding, after both entries and after building an effect.
+TEST(Audio, EntriesAndConstructionLeaveTheCallersFloatControlWordsAlone) {
+    const unsigned csrs[] = {0x1F80, 0x1F80 | 0x6000, 0x1F80 | 0x2000, 0x1F80 | 0x4000, 0x1F80 | 0x8040};
+    Plugin p;
+    Stereo input = testSignal(kBlock);
+    Stereo output(kBlock);
+    const unsigned original = _mm_getcsr();
+    // The low six bits are the sticky exception flags, which any arithmetic may raise.
+    const auto control = [] { return _mm_getcsr() & ~0x3Fu; };
+    for (unsigned csr : csrs) {
+        _mm_setcsr(csr);
+        p->processReplacing(input.ptrs(), output.ptrs(), kBlock);
+        const unsigned afterReplacing = control();
+        _mm_setcsr(csr);
+        p->process(input.ptrs(), output.ptrs(), kBlock);
+        const unsigned afterProcess = control();
+        _mm_setcsr(csr);
+        const unsigned afterConstruction = [&] {
+            Plugin fresh;
+            return control();
+        }();
+        _mm_setcsr(original);
+        EXPECT_EQ(afterReplacing, csr) << std::hex << csr;
+        EXPECT_EQ(afterProcess, csr) << std::hex << csr;
+        EXPECT_EQ(afterConstruction, csr) << std::hex << csr;
+    }
+#if defined(__i386__)
+    // Extended precision (the x87 default), double precision (what Windows' own compilers set)
+    // and round toward zero.
+    const unsigned short words[] = {0x037F, 0x027F, 0x0F7F};
+    unsigned short saved = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(saved));
+    for (unsigned short word : words) {
+        unsigned short after = 0;
+        __asm__ volatile("fldcw %0" : : "m"(word));
+        p->processReplacing(input.ptrs(), output.ptrs(), kBlock);
+        __asm__ volatile("fnstcw %0" : "=m"(after));
+        __asm__ volatile("fldcw %0" : : "m"(saved));
+        EXPECT_EQ(after, word) << std::hex << word;
+    }
+#endif
+}
+#endif
 
 // One channel without a buffer: the host passes a null pointer for its input, its output or
 // both. The other channel is processed; the missing one is neither read nor written.

@@ -168,9 +168,12 @@ TEST(Programs, EditsAndNamesStayWithTheirProgram) {
 }
 
 TEST(Programs, NumbersOutsideTheSetChangeNothing) {
-    const vst::VstIntPtr numbers[] = {16, 17, -1, INTPTR_MIN, INTPTR_MAX,
-                                      static_cast<vst::VstIntPtr>((std::uint64_t{1} << 32) + 2),
-                                      static_cast<vst::VstIntPtr>((std::uint64_t{1} << 32) + 0)};
+    std::vector<vst::VstIntPtr> numbers = {16, 17, -1, INTPTR_MIN, INTPTR_MAX};
+    // Values that a cast to 32 bits would wrap into the set exist only where the value has more.
+    if constexpr (sizeof(vst::VstIntPtr) == 8) {
+        numbers.push_back(static_cast<vst::VstIntPtr>((std::uint64_t{1} << 32) + 2));
+        numbers.push_back(static_cast<vst::VstIntPtr>((std::uint64_t{1} << 32) + 0));
+    }
     Plugin p;
     p->setProgram(3);
     p->setParameter(7, 0.61f);

@@ -1,12 +1,12 @@
 // The effect driven from two threads as Ardour drives it: the audio thread resumes and processes,
 // the GUI thread automates parameters and switches programs at the same time.
 #include "LoadedModule.h"
+#include "StartGate.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <latch>
 #include <thread>
 
 using namespace moduletest;
@@ -19,11 +19,11 @@ TEST(Threads, AutomationFromAnotherThreadWhileProcessing) {
     Stereo output(input.frames());
     std::atomic<bool> audioDone{false};
     std::atomic<unsigned> guiRounds{0};
-    std::latch start(2);
+    StartGate start(2);
     int calls = 0;
 
     std::thread audio([&] {
-        start.arrive_and_wait();
+        start.arriveAndWait();
         p->mainsChanged(true);
         p->mainsChanged(true);
         // The GUI thread is automating before the transport starts.
@@ -44,7 +44,7 @@ TEST(Threads, AutomationFromAnotherThreadWhileProcessing) {
         audioDone.store(true);
     });
     std::thread gui([&] {
-        start.arrive_and_wait();
+        start.arriveAndWait();
         for (unsigned round = 0; !audioDone.load(); ++round, ++guiRounds) {
             for (int i = 0; i < kNumParams; ++i) p->setParameter(i, static_cast<float>((round * 7 + i) % 11) / 10.0f);
             if (round % 16 == 0) p->setProgram(static_cast<vst::VstInt32>(round / 16 % 5));

@@ -9,6 +9,7 @@
 #include "Conversions.h"
 #include "EngineState.h"
 #include "Ramp.h"
+#include "Sine.h"
 
 namespace reference {
 
@@ -63,7 +64,7 @@ inline void processChannel(engine::EngineState& s, int combination, bool twoStag
             y = engine::truncTowardZero(y * row.scale) * row.inverse;
         }
         s.drive = rampTowards(s.drive, s.driveTarget, step);
-        if (s.drive != 0.0f) y = s.drive * std::sin(3.1415927f * y) + (1.0f - s.drive) * y;
+        if (s.drive != 0.0f) y = s.drive * engine::driveSine(3.1415927f * y) + (1.0f - s.drive) * y;
         s.mix = rampTowards(s.mix, mixTarget, step);
         const float r = (1.0f - s.mix) * x + s.mix * y;
         output[k] = accumulate ? output[k] + r : r;

@@ -2,7 +2,11 @@
 // once per kind so the host's refusals are tested through a real dlopen.
 #include "VstInterface.h"
 
+#if defined(_WIN32)
+#define FAKE_EXPORT extern "C" __declspec(dllexport)
+#else
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 #if defined(FAKE_NO_RECORD)
 FAKE_EXPORT vst::AEffect* VSTPluginMain(vst::audioMasterCallback) { return nullptr; }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
@@ -89,8 +90,10 @@ constexpr VstInt32 kFirstUnknown = vst::effGetNumMidiOutputChannels + 1;
 constexpr VstInt32 kIntMin = std::numeric_limits<VstInt32>::min();
 constexpr VstInt32 kIntMax = std::numeric_limits<VstInt32>::max();
 const VstInt32 kIndices[] = {kIntMin, -1, 0, 1, 15, 16, 29, 30, kIntMax};
-const VstIntPtr kValues[] = {std::numeric_limits<VstIntPtr>::min(), -1, 0, 1, 16, kIntMax,
-                             static_cast<VstIntPtr>(kIntMax) + 1, std::numeric_limits<VstIntPtr>::max()};
+// One past the 32-bit range on 64-bit hosts; it wraps to the minimum where pointers have 32 bits.
+constexpr VstIntPtr kPastInt = static_cast<VstIntPtr>(static_cast<std::uint64_t>(kIntMax) + 1);
+const VstIntPtr kValues[] = {std::numeric_limits<VstIntPtr>::min(), -1, 0, 1, 16, kIntMax, kPastInt,
+                             std::numeric_limits<VstIntPtr>::max()};
 const float kOpts[] = {0.0f, 44100.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
                        std::numeric_limits<float>::infinity(), 1e30f};
 
