@@ -106,10 +106,14 @@ bool X11Backend::openWindow(void* parent, int width, int height) {
 
 void X11Backend::close() {
     if (display == nullptr) return;
-    if (gc != nullptr) XFreeGC(display, gc);
-    if (gc != nullptr) --heldObjects;
-    if (window != 0) XDestroyWindow(display, window);
-    if (window != 0) --heldObjects;
+    if (gc != nullptr) {
+        XFreeGC(display, gc);
+        --heldObjects;
+    }
+    if (window != 0) {
+        XDestroyWindow(display, window);
+        --heldObjects;
+    }
     XSync(display, False);
     releaseX11Errors(display);
     XCloseDisplay(display);
