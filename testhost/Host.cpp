@@ -6,9 +6,13 @@ namespace {
 
 thread_local Host* hostUnderConstruction = nullptr;
 
-Host* hostOf(vst::AEffect* effect) {
-    if (effect && effect->user) return static_cast<Host*>(effect->user);
-    return hostUnderConstruction;
+// Out of line, so that the callback of a constructed effect saves no register on its way to
+// the answer.
+[[gnu::noinline]] vst::VstIntPtr answerDuringConstruction(vst::AEffect* effect, vst::VstInt32 opcode,
+                                                          vst::VstInt32 index, vst::VstIntPtr value,
+                                                          void* ptr, float opt) {
+    Host* host = hostUnderConstruction;
+    return host ? host->answer(effect, opcode, index, value, ptr, opt) : 0;
 }
 
 }  // namespace
@@ -21,13 +25,15 @@ Host::ConstructionScope::~ConstructionScope() { hostUnderConstruction = previous
 
 vst::VstIntPtr Host::callback(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index,
                               vst::VstIntPtr value, void* ptr, float opt) {
-    Host* host = hostOf(effect);
-    return host ? host->answer(effect, opcode, index, value, ptr, opt) : 0;
+    if (effect && effect->user) {
+        return static_cast<Host*>(effect->user)->answer(effect, opcode, index, value, ptr, opt);
+    }
+    return answerDuringConstruction(effect, opcode, index, value, ptr, opt);
 }
 
 vst::VstIntPtr Host::answer(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index,
                             vst::VstIntPtr value, void* /*ptr*/, float opt) noexcept {
-    calls_.countCall(opcode);
+    if (countingCalls_.load(std::memory_order_relaxed)) calls_.countCall(opcode);
     switch (opcode) {
         case vst::audioMasterVersion:
             return version();
