@@ -12,6 +12,7 @@
 #include "FilterState.h"
 #include "Lfo.h"
 #include "NoiseTable.h"
+#include "UnfilteredSetup.h"
 
 namespace engine {
 
@@ -59,6 +60,9 @@ struct EngineState {
     std::int32_t stepsRateHz = 0;
     std::int32_t rateStep = 0;
     float smoothStep = 0.0f;
+    // The unfiltered chain's constants for the settings they were last built from; built
+    // inside the audio call's rounding mode, like the steps above.
+    UnfilteredSetup unfilteredSetup;
     Lfo lfo[kNumLfos];
     std::int32_t lampHold[kNumLfos] = {};
     std::int32_t litLamps = 0;  // lamps whose hold is not 0, so a call without any skips them

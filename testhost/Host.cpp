@@ -23,8 +23,11 @@ Host::ConstructionScope::ConstructionScope(Host& host) noexcept : previous_(host
 
 Host::ConstructionScope::~ConstructionScope() { hostUnderConstruction = previous_; }
 
-vst::VstIntPtr Host::callback(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index,
-                              vst::VstIntPtr value, void* ptr, float opt) {
+// The answer is taken in here, so that a constructed effect's call costs what one host
+// function with a switch costs.
+[[gnu::flatten]] vst::VstIntPtr Host::callback(vst::AEffect* effect, vst::VstInt32 opcode,
+                                               vst::VstInt32 index, vst::VstIntPtr value,
+                                               void* ptr, float opt) {
     if (effect && effect->user) {
         return static_cast<Host*>(effect->user)->answer(effect, opcode, index, value, ptr, opt);
     }
