@@ -8,7 +8,10 @@ set -euo pipefail
 # kravnik-render's audio files and libpng for its snapshots; X11 for the editor and XTest for
 # its real-window tests, which run under xvfb-run (which needs xauth) and load the display's
 # density with xrdb (x11-xserver-utils); lilv and swh-lv2's decimator for the benchmark that
-# times the effect against that peer.
+# times the effect against that peer. For the LV2 bundle: the LV2 headers and lv2_validate
+# (lv2-dev, sordi for its validator), lilv for the tests' host, lv2file and jalv as real hosts,
+# JACK (server, tools, headers) for jalv's server and the tests' player, x11-utils, xdotool and
+# ImageMagick to find, drive and photograph jalv's window.
 packages=(
   build-essential cmake ninja-build pkg-config binutils
   clang-14 libclang-rt-14-dev
@@ -17,6 +20,9 @@ packages=(
   libx11-dev libxtst-dev
   xvfb xauth x11-xserver-utils
   liblilv-dev swh-lv2
+  lv2-dev sordi lilv-utils lv2file jalv
+  jackd2 libjack-jackd2-dev
+  x11-utils xdotool imagemagick
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # Builds everything from scratch, each variant in a fresh build folder (build/<preset> and the
 # fuzzing build are removed first), and runs the whole test suite: the release build, the same
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests under
-# ThreadSanitizer, the editor's real-window tests under Xvfb, a smoke run of the benchmarks
+# ThreadSanitizer, the editor's real-window tests under Xvfb, the LV2 bundle in real hosts
+# (lv2file, jalv on a dummy JACK server, jalv.gtk3 under Xvfb), a smoke run of the benchmarks
 # and a bounded fuzzing run. Any failure stops it with a non-zero exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."

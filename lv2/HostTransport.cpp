@@ -1,0 +1,68 @@
+#include "HostTransport.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPerMinute = 1.0 / 60.0;
+constexpr double kMaxTempo = 1e6;
+// Time signatures beyond this are nonsense; the bound keeps their whole parts within an int.
+constexpr double kMaxSignature = 1024.0;
+
+bool isFinite(double v) { return std::isfinite(v); }
+bool inSignature(double v) { return v > 0.0 && v <= kMaxSignature; }
+
+}  // namespace
+
+void HostTransport::update(std::int64_t frame, const PositionFields& p) {
+    // The position so far, at this frame, before any field changes how it moves.
+    const double carried = quarterNotesAt(frame);
+    if (p.hasTempo && isFinite(p.beatsPerMinute) && p.beatsPerMinute > 0.0 &&
+        p.beatsPerMinute <= kMaxTempo) {
+        beatsPerMinute = p.beatsPerMinute;
+    }
+    if (p.hasSpeed && isFinite(p.speed)) speed = p.speed;
+    if (p.hasBeatUnit && inSignature(p.beatUnit)) beatUnit = p.beatUnit;
+    if (p.hasBeatsPerBar && inSignature(p.beatsPerBar)) beatsPerBar = p.beatsPerBar;
+
+    double beats = 0.0;
+    bool placed = false;
+    if (p.hasBeat && isFinite(p.beat)) {
+        beats = p.beat;
+        placed = true;
+    } else if (p.hasBar && p.hasBarBeat && isFinite(p.bar) && isFinite(p.barBeat)) {
+        beats = p.bar * beatsPerBar + p.barBeat;
+        placed = isFinite(beats);
+    }
+    anchorFrame = frame;
+    if (placed) {
+        // Quarter notes, whatever the beat unit: the engine counts bars of four of them.
+        anchorQuarterNotes = beatUnit == 4.0 ? beats : beats * 4.0 / beatUnit;
+        known = true;
+    } else {
+        anchorQuarterNotes = carried;
+        known = known || p.hasTempo || p.hasSpeed;
+    }
+}
+
+double HostTransport::quarterNotesAt(std::int64_t frame) const {
+    if (!known) return 0.0;
+    if (speed == 0.0 || frame == anchorFrame) return anchorQuarterNotes;
+    const double moved = static_cast<double>(frame - anchorFrame) / sampleRate * beatsPerMinute *
+                         kPerMinute * speed;
+    return isFinite(moved) ? anchorQuarterNotes + moved : anchorQuarterNotes;
+}
+
+const vst::VstTimeInfo* HostTransport::recordAt(std::int64_t frame) {
+    if (!known) return nullptr;
+    record = vst::VstTimeInfo{};
+    record.samplePos = static_cast<double>(frame);
+    record.sampleRate = sampleRate;
+    record.ppqPos = quarterNotesAt(frame);
+    record.tempo = beatsPerMinute;
+    record.timeSigNumerator = static_cast<vst::VstInt32>(beatsPerBar);
+    record.timeSigDenominator = static_cast<vst::VstInt32>(beatUnit);
+    record.flags = vst::kVstPpqPosValid | vst::kVstTempoValid | vst::kVstTimeSigValid |
+                   (speed != 0.0 ? vst::kVstTransportPlaying : 0);
+    return &record;
+}

@@ -1,0 +1,56 @@
+// The host's transport as time:Position objects tell it, turned into the VST 2 time record the
+// block processor asks for once per call. Hosts send a position when the transport changes
+// (start, stop, relocation, tempo), some on every cycle; in between the position moves on at
+// the last tempo and speed:
+//     quarter notes at frame f = anchor + (f - anchorFrame) / rate * tempo / 60 * speed
+// A stopped transport (speed 0) therefore stands still, and the block processor then runs its
+// own clock at the host's tempo, as it does for a VST 2 host whose position stands still.
+// Before the first position the record is null, as from a VST 2 host without time.
+// Audio thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "VstInterface.h"
+
+// The fields one time:Position carried; a field it lacks keeps the value held before.
+struct PositionFields {
+    bool hasBeat = false;
+    double beat = 0.0;  // beats since the start of the timeline, in beat units
+    bool hasBar = false;
+    double bar = 0.0;
+    bool hasBarBeat = false;
+    double barBeat = 0.0;
+    bool hasBeatsPerBar = false;
+    double beatsPerBar = 4.0;
+    bool hasBeatUnit = false;
+    double beatUnit = 4.0;
+    bool hasTempo = false;
+    double beatsPerMinute = 120.0;
+    bool hasSpeed = false;
+    double speed = 0.0;
+};
+
+class HostTransport {
+public:
+    void setSampleRate(double rate) { sampleRate = rate; }
+    // A position seen at absolute frame `frame` (frames counted since activation). Non-finite
+    // values, tempos outside (0, 1e6] and beat units or beats per bar outside (0, 1024] are ignored.
+    void update(std::int64_t frame, const PositionFields& position);
+    // The record for a block that starts at absolute frame `frame`; null before any position.
+    // Valid until the next call.
+    const vst::VstTimeInfo* recordAt(std::int64_t frame);
+
+private:
+    double quarterNotesAt(std::int64_t frame) const;
+
+    bool known = false;
+    double sampleRate = 44100.0;
+    double anchorQuarterNotes = 0.0;
+    std::int64_t anchorFrame = 0;
+    double beatsPerMinute = 120.0;
+    double speed = 0.0;
+    double beatsPerBar = 4.0;
+    double beatUnit = 4.0;
+    vst::VstTimeInfo record{};
+};

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Console jalv on a JACK server with the dummy driver (periods of 1024 frames) renders through
+# the bundle: jack-loop plays a file into it after a second of silence and records its output,
+# which equals the lilv host's render of the same file after the same silence, bit for bit.
+# jalv runs the plug-in on silence from its start until the file arrives, for a time no one
+# controls, so the settings are ones whose state silence leaves as it was: no oscillator
+# modulates anything, and the sample rate is not lowered (the hold's phase would remember how
+# long the silence lasted). Both renders are compared from their first sounding frame.
+#   jalv-host.sh LV2_PATH RENDER_CHECK JACK_LOOP
+set -euo pipefail
+export LV2_PATH=$(realpath "$1")
+check=$2
+loop=$3
+uri=https://qorv.example/plugins/kravnik-ii
+work=$(mktemp -d)
+# A fixed name: the server registry keeps a slot per name it has seen.
+export JACK_DEFAULT_SERVER=kravnik-test-console
+export JACK_NO_AUDIO_RESERVATION=1
+pids=()
+# The host before the server, so each leaves the server's registry clean.
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[$i]}" 2>/dev/null || true
+    wait "${pids[$i]}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Port symbol, port index, value.
+settings=(
+  "dry_wet 0 0.5" "low_pass 1 1" "band_pass 2 1" "high_pass 3 0" "flt_type 4 1"
+  "samplerate 5 1" "cutoff 6 0.3" "resonance 7 0.6" "bitdepth 8 0.4" "drive 9 0.5"
+  "lfo_sr_d 11 0" "lfo_co_d 15 0" "lfo_re_d 19 0" "lfo_bd_d 23 0" "lfo_dr_d 27 0"
+)
+jalv_args=()
+check_args=()
+for s in "${settings[@]}"; do
+  read -r symbol index value <<<"$s"
+  jalv_args+=(-c "$symbol=$value")
+  check_args+=(--set "$index=$value")
+done
+
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 1024 >"$work/jackd.log" 2>&1 &
+pids+=($!)
+jack_wait -w -t 10 >/dev/null 2>&1 || { cat "$work/jackd.log"; exit 1; }
+
+# jalv reads commands from its standard input; a pipe held open keeps it running.
+mkfifo "$work/commands"
+exec 3<>"$work/commands"
+jalv -n kravnik -x "${jalv_args[@]}" "$uri" <"$work/commands" >"$work/jalv.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  jack_lsp 2>/dev/null | grep -q '^kravnik:out_r$' && break
+  sleep 0.1
+done
+jack_lsp 2>/dev/null | grep -q '^kravnik:out_r$' || { cat "$work/jalv.log"; exit 1; }
+
+"$check" signal "$work/in.wav" 3
+"$loop" "$work/in.wav" "$work/jalv.wav" kravnik
+"$check" render "$work/in.wav" "$work/lilv.wav" --block 1024 --silence 44100 "${check_args[@]}"
+printf 'jalv on jackd (dummy, 1024 frames): '
+"$check" compare "$work/lilv.wav" "$work/jalv.wav" --from-first-sound --min-frames 132300
