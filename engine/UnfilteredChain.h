@@ -138,7 +138,7 @@ inline bool unfilteredStereoFits(const EngineState& s) {
 
 #if defined(__SSE2__)
 // The last samples of both channels, one at a time, after their groups. Out of line, so that
-// the groups' loop keeps nothing for it but where the groups ended.
+// a span of whole groups runs none of it.
 template <bool Accumulate, bool Quantise>
 [[gnu::noinline]] void runUnfilteredTails(EngineState& s, const float* in0, const float* in1,
                                           float* out0, float* out1, int count) {
@@ -159,8 +159,8 @@ template <bool Accumulate, bool Quantise>
     const WideRate steps(s.unfilteredSetup);
     const unfiltered::WideMix<Accumulate, Quantise> mix(s.unfilteredSetup);
     WideHold wide0(s, 0), wide1(s, 1);
-    // The groups are counted up to where the last whole one ends, so that the pointers to that
-    // end are all that the loop and the tails after it keep.
+    // The groups run on one index counted up to 0 from below where the last whole one ends,
+    // which is where the tails start.
     const int grouped = count & ~3;
     const float* in0 = input[0] + grouped;
     const float* in1 = input[1] + grouped;
