@@ -60,9 +60,6 @@ struct EngineState {
     std::int32_t stepsRateHz = 0;
     std::int32_t rateStep = 0;
     float smoothStep = 0.0f;
-    // The unfiltered chain's constants for the settings they were last built from; built
-    // inside the audio call's rounding mode, like the steps above.
-    UnfilteredSetup unfilteredSetup;
     Lfo lfo[kNumLfos];
     std::int32_t lampHold[kNumLfos] = {};
     std::int32_t litLamps = 0;  // lamps whose hold is not 0, so a call without any skips them
@@ -81,6 +78,10 @@ struct EngineState {
     double lastHostPosition = 0.0;
     double position = 0.0;      // quarter notes
     double positionBars = 0.0;  // bars of four quarter notes
+
+    // The unfiltered chain's constants for the settings they were last built from; built
+    // inside the audio call's rounding mode, like the per-sample steps.
+    UnfilteredSetup unfilteredSetup;
 };
 
 // Builds the tables and sets the values given once at construction.
