@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <vector>
 
 #include "CrushEffect.h"
 #include "FloatModeScope.h"
+#include "NoiseSignal.h"
 #include "ReferenceChain.h"
 
 namespace {
@@ -16,25 +16,6 @@ vst::VstIntPtr silentHost(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, vs
                           void*, float) {
     return opcode == vst::audioMasterVersion ? 2400 : 0;
 }
-
-struct Signal {
-    std::vector<float> in[2], out[2];
-    float* inputs[2];
-    float* outputs[2];
-    explicit Signal(int frames) {
-        unsigned seed = 1;
-        for (int c = 0; c < 2; ++c) {
-            in[c].resize(frames);
-            out[c].resize(frames);
-            for (float& x : in[c]) {
-                seed = seed * 1664525u + 1013904223u;
-                x = 0.8f * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
-            }
-            inputs[c] = in[c].data();
-            outputs[c] = out[c].data();
-        }
-    }
-};
 
 // Seconds per frame, shown with its SI prefix (e.g. "2.7n").
 void reportPerFrame(benchmark::State& state, int frames) {
@@ -45,7 +26,7 @@ void reportPerFrame(benchmark::State& state, int frames) {
 
 void runEffect(benchmark::State& state, CrushEffect& effect) {
     const int frames = static_cast<int>(state.range(0));
-    Signal signal(frames);
+    NoiseSignal signal(frames);
     for (int warm = 0; warm < 200; ++warm) effect.processReplacing(signal.inputs, signal.outputs, frames);
     for (auto _ : state) {
         effect.processReplacing(signal.inputs, signal.outputs, frames);
@@ -91,7 +72,7 @@ void settleLikeRandomTrash(engine::EngineState& s) {
 
 void BM_OnePassReference(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
-    Signal signal(frames);
+    NoiseSignal signal(frames);
     engine::EngineState s;
     settleLikeRandomTrash(s);
     for (auto _ : state) {
@@ -110,7 +91,7 @@ BENCHMARK(BM_OnePassReference)->Arg(32)->Arg(512)->Arg(4096);
 
 void BM_DecimateQuantiseReference(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
-    Signal signal(frames);
+    NoiseSignal signal(frames);
     engine::EngineState s;
     engine::buildEngine(s);
     engine::resetEngine(s);
