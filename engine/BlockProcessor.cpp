@@ -150,35 +150,44 @@ void followClock(EngineState& s, double hostPosition, double sampleRate, double 
     }
 }
 
-// A call that ends before the next control update, with both channels: the clock is needed
-// only by that update, so it is followed after the span, where its double arithmetic does
-// not hold up the switch into the call's floating-point mode.
-void runStereoCall(EngineState& s, BlockClient& client, const Kernels& kernel,
-                   const Transport* time, float** inputs, float** outputs, std::int32_t n) {
+// A call that ends before the next control update, with both channels. The time and the
+// clock are needed only by that update, so they are asked for and followed after the span:
+// the clock's double arithmetic does not hold up the switch into the call's floating-point
+// mode, and the call keeps fewer values across its calls.
+[[gnu::always_inline]] inline void runStereoCall(EngineState& s, BlockClient& client,
+                                                 const Kernels& kernel, float** inputs,
+                                                 float** outputs, std::int32_t n) {
     {
         FloatModeScope floatMode;
         kernel.stereo(s, inputs, outputs, n);
         s.samplesToControl = s.samplesToControl - static_cast<float>(n);
         countDownLamps(s, client, n);
     }
-    trackPosition(s, time, n);
+    trackPosition(s, client.hostTransport(), n);
 }
 
-void processBlock(EngineState& s, BlockClient& client, const Kernels& kernel, float** inputs,
-                  float** outputs, std::int32_t n) {
-    if (n < 0) return;
-    const Transport* time = client.hostTransport();
-    const bool stereo = bothChannels(inputs, outputs);
-    // Most calls at small blocks.
-    if (n > 0 && stereo && static_cast<std::int32_t>(s.samplesToControl) > n) {
-        runStereoCall(s, client, kernel, time, inputs, outputs, n);
-        return;
-    }
-    trackPosition(s, time, n);
+// Every other call: the position is followed first, for the control updates within the call.
+// Out of line, so that the common call keeps a small frame.
+[[gnu::noinline]] void runCall(EngineState& s, BlockClient& client, const Kernels& kernel,
+                               float** inputs, float** outputs, std::int32_t n) {
+    trackPosition(s, client.hostTransport(), n);
     if (n == 0) return;
     FloatModeScope floatMode;
-    runSubBlocks(s, client, kernel, stereo, inputs, outputs, n);
+    runSubBlocks(s, client, kernel, bothChannels(inputs, outputs), inputs, outputs, n);
     countDownLamps(s, client, n);
+}
+
+// Inline in each entry, so that the common call reaches its kernel directly.
+[[gnu::always_inline]] inline void processBlock(EngineState& s, BlockClient& client,
+                                                const Kernels& kernel, float** inputs,
+                                                float** outputs, std::int32_t n) {
+    if (n < 0) return;
+    // Most calls at small blocks.
+    if (n > 0 && bothChannels(inputs, outputs) && static_cast<std::int32_t>(s.samplesToControl) > n) {
+        runStereoCall(s, client, kernel, inputs, outputs, n);
+        return;
+    }
+    runCall(s, client, kernel, inputs, outputs, n);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ void buildEngine(EngineState& state) {
     state.sampleRateHz.store(44100, relaxed);
     NearestRoundingScope nearest;
     buildBitTable(state.bitTable);
+    state.unfilteredSetup = UnfilteredSetup{};  // built from the old table, if any
     buildNoiseTable(state.noiseTable);
     for (std::int32_t& hold : state.lampHold) hold = 0;
     state.litLamps = 0;

@@ -12,6 +12,7 @@
 #include "FilterState.h"
 #include "Lfo.h"
 #include "NoiseTable.h"
+#include "UnfilteredSetup.h"
 
 namespace engine {
 
@@ -77,6 +78,10 @@ struct EngineState {
     double lastHostPosition = 0.0;
     double position = 0.0;      // quarter notes
     double positionBars = 0.0;  // bars of four quarter notes
+
+    // The unfiltered chain's constants for the settings they were last built from; built
+    // inside the audio call's rounding mode, like the per-sample steps.
+    UnfilteredSetup unfilteredSetup;
 };
 
 // Builds the tables and sets the values given once at construction.

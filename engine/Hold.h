@@ -39,12 +39,18 @@ struct Hold {
     }
 };
 
-// Whether the hold can run four samples at a time (see WideHold) from this counter at this
-// settled rate.
-inline bool wideHoldFits(std::int64_t counter, std::int32_t rate, std::int32_t sampleRateHz) {
+// The hold can run four samples at a time (see WideHold) at this settled rate from a counter
+// above this; from none, INT32_MAX, where the rate is negative or above a quarter of the
+// sample rate.
+inline std::int32_t wideHoldFloor(std::int32_t rate, std::int32_t sampleRateHz) {
     const std::int64_t fourSteps = 4 * std::int64_t{rate};
-    return rate >= 0 && fourSteps <= sampleRateHz && counter > fourSteps - sampleRateHz &&
-           counter <= INT32_MAX;
+    if (rate < 0 || fourSteps > sampleRateHz) return INT32_MAX;
+    return static_cast<std::int32_t>(fourSteps - sampleRateHz);
+}
+
+// Whether the hold can run four samples at a time from this counter at this settled rate.
+inline bool wideHoldFits(std::int64_t counter, std::int32_t rate, std::int32_t sampleRateHz) {
+    return counter > wideHoldFloor(rate, sampleRateHz) && counter <= INT32_MAX;
 }
 
 #if defined(__SSE2__)
@@ -54,6 +60,11 @@ struct WideRate {
         : steps(_mm_setr_epi32(rate, 2 * rate, 3 * rate, 4 * rate)),
           fourSteps(4 * rate),
           refill(sampleRateHz) {}
+    // Only where the setup's counter floor lets the wide hold run.
+    explicit WideRate(const UnfilteredSetup& setup)
+        : steps(_mm_load_si128(reinterpret_cast<const __m128i*>(setup.steps))),
+          fourSteps(setup.fourSteps),
+          refill(setup.from.sampleRateHz) {}
 
     __m128i steps;  // one to four rate steps
     std::int32_t fourSteps;

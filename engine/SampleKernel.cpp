@@ -314,9 +314,10 @@ MixPass selectMixPass(const EngineState& s, const KernelCall& call) {
 template <bool Accumulate>
 bool runUnfiltered(EngineState& s, int c, const float* input, float* output, int count) {
     if (!unfilteredChainApplies(s)) return false;
-    const unfiltered::Span span(s, s.sampleRateHz.load(relaxed));
-    return span.quantise ? runUnfilteredChain<Accumulate, true>(s, span, c, input, output, count)
-                         : runUnfilteredChain<Accumulate, false>(s, span, c, input, output, count);
+    const UnfilteredSetup& setup = currentUnfilteredSetup(s, s.sampleRateHz.load(relaxed));
+    return setup.quantise
+               ? runUnfilteredChain<Accumulate, true>(s, setup, c, input, output, count)
+               : runUnfilteredChain<Accumulate, false>(s, setup, c, input, output, count);
 }
 
 // One channel through the two passes, a pass buffer at a time.
@@ -375,18 +376,45 @@ template <bool Accumulate>
     }
 }
 
+#if defined(__SSE2__)
+// A stereo span the unfiltered chain applies to, with the state's setup built for its
+// settings.
+template <bool Accumulate>
+void runUnfilteredStereoOrPasses(EngineState& s, const float* const input[2],
+                                 float* const output[2], int count) {
+    if (!unfilteredStereoFits(s)) {
+        runStereoPasses<Accumulate>(s, input, output, count);
+        return;
+    }
+    if (s.unfilteredSetup.quantise) {
+        runUnfilteredStereo<Accumulate, true>(s, input, output, count);
+    } else {
+        runUnfilteredStereo<Accumulate, false>(s, input, output, count);
+    }
+}
+
+// The first such span at settings the setup was not built from: builds it first. Out of
+// line, so that the stereo entry still calls nothing before it has decided.
+template <bool Accumulate>
+[[gnu::noinline]] void runUnfilteredStereoAfterChange(EngineState& s,
+                                                      const float* const input[2],
+                                                      float* const output[2], int count) {
+    currentUnfilteredSetup(s, s.sampleRateHz.load(relaxed));
+    runUnfilteredStereoOrPasses<Accumulate>(s, input, output, count);
+}
+#endif
+
 // The unfiltered chain is tried first, reading no more than it needs: at small host blocks
 // the checks before a span are much of a call's work.
 template <bool Accumulate>
 void runStereo(EngineState& s, const float* const input[2], float* const output[2], int count) {
     if (count <= 0) return;
 #if defined(__SSE2__)
-    const std::int32_t sampleRateHz = s.sampleRateHz.load(relaxed);
-    if (unfilteredStereoTakes(s, sampleRateHz, input, output, count)) {
-        if (s.bitIndex < kBitIndexOff) {
-            runUnfilteredStereo<Accumulate, true>(s, sampleRateHz, input, output, count);
+    if (unfilteredStereoApplies(s, input, output, count)) {
+        if (s.unfilteredSetup.from == unfilteredSettings(s, s.sampleRateHz.load(relaxed))) {
+            runUnfilteredStereoOrPasses<Accumulate>(s, input, output, count);
         } else {
-            runUnfilteredStereo<Accumulate, false>(s, sampleRateHz, input, output, count);
+            runUnfilteredStereoAfterChange<Accumulate>(s, input, output, count);
         }
         return;
     }

@@ -4,11 +4,14 @@
 // the one-pass chain computes it, so the output is the same bit for bit.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "Conversions.h"
 #include "EngineState.h"
 #include "Hold.h"
+#include "UnfilteredSetup.h"
 #include "WideQuantiser.h"
 
 namespace engine {
@@ -24,37 +27,20 @@ inline bool separate(const float* a, const float* b, int count) {
 
 namespace unfiltered {
 
-// What every sample of a span shares.
-struct Span {
-    std::int32_t rate;
-    std::int32_t sampleRateHz;
-    BitRow bits;
-    float wet;
-    float dry;
-
-    bool quantise;
-
-    // Reads the state once; the span runs only where unfilteredChainApplies() holds, at the
-    // sample rate its checks were made for.
-    Span(const EngineState& s, std::int32_t sampleRateHz)
-        : rate(s.holdRate),
-          sampleRateHz(sampleRateHz),
-          bits(s.bitTable[s.bitIndex]),
-          wet(s.mix),
-          dry(1.0f - s.mix),
-          quantise(s.bitIndex < kBitIndexOff) {}
-
-    bool fits(const Hold& hold) const { return wideHoldFits(hold.counter, rate, sampleRateHz); }
-};
-
-// Samples from..count of one channel, one at a time.
+// Samples 0..count of one channel, one at a time.
 template <bool Accumulate, bool Quantise>
-void runTail(const Span& span, Hold& hold, const float* input, float* output, int from, int count) {
-    for (int k = from; k < count; ++k) {
+void runTail(const UnfilteredSetup& setup, Hold& hold, const float* input, float* output,
+             int count) {
+    // Copied, so that no store to the output makes them read again.
+    const std::int32_t rate = setup.from.rate;
+    const std::int32_t sampleRateHz = setup.from.sampleRateHz;
+    const float scale = setup.scale[0], inverse = setup.inverse[0];
+    const float wet = setup.wet[0], dry = setup.dry[0];
+    for (int k = 0; k < count; ++k) {
         const float x = input[k];
-        float y = hold.step(span.rate, span.sampleRateHz, x);
-        if constexpr (Quantise) y = truncTowardZero(y * span.bits.scale) * span.bits.inverse;
-        const float r = span.dry * x + span.wet * y;
+        float y = hold.step(rate, sampleRateHz, x);
+        if constexpr (Quantise) y = truncTowardZero(y * scale) * inverse;
+        const float r = dry * x + wet * y;
         output[k] = Accumulate ? output[k] + r : r;
     }
 }
@@ -67,8 +53,10 @@ struct WideMix {
     __m128 wet;
     __m128 dry;
 
-    explicit WideMix(const Span& span)
-        : quantise(span.bits), wet(_mm_set1_ps(span.wet)), dry(_mm_set1_ps(span.dry)) {}
+    explicit WideMix(const UnfilteredSetup& setup)
+        : quantise(_mm_load_ps(setup.scale), _mm_load_ps(setup.inverse)),
+          wet(_mm_load_ps(setup.wet)),
+          dry(_mm_load_ps(setup.dry)) {}
 
     void operator()(__m128 held, const float* input, float* output) const {
         const __m128 y = Quantise ? quantise(held) : held;
@@ -88,85 +76,104 @@ inline bool unfilteredChainApplies(const EngineState& s) {
            s.drive == 0.0f && s.driveTarget == 0.0f && s.mix == s.mixTarget.load(relaxed);
 }
 
-// Channel c over the span where the wide hold fits (see WideHold); answers whether it ran.
+// The settings the chain's setup comes from, at this sample rate.
+inline UnfilteredSetup::Settings unfilteredSettings(const EngineState& s,
+                                                     std::int32_t sampleRateHz) {
+    return {sampleRateHz, s.holdRate, s.bitIndex, std::bit_cast<std::uint32_t>(s.mix)};
+}
+
+// The setup for the state's settings, built first where they changed.
+inline const UnfilteredSetup& currentUnfilteredSetup(EngineState& s, std::int32_t sampleRateHz) {
+    const UnfilteredSetup::Settings settings = unfilteredSettings(s, sampleRateHz);
+    if (!(s.unfilteredSetup.from == settings)) {
+        buildUnfilteredSetup(s.unfilteredSetup, s.bitTable, settings);
+    }
+    return s.unfilteredSetup;
+}
+
+// Channel c with the state's current setup, where the wide hold fits (see WideHold); answers
+// whether it ran.
 template <bool Accumulate, bool Quantise>
-bool runUnfilteredChain(EngineState& s, const unfiltered::Span& span, int c, const float* input,
+bool runUnfilteredChain(EngineState& s, const UnfilteredSetup& setup, int c, const float* input,
                         float* output, int count) {
 #if defined(__SSE2__)
     Hold hold(s, c);
-    if (!span.fits(hold)) return false;
-    const WideRate steps(span.rate, span.sampleRateHz);
-    const unfiltered::WideMix<Accumulate, Quantise> mix(span);
+    if (!(hold.counter > setup.counterFloor)) return false;
+    const WideRate steps(setup);
+    const unfiltered::WideMix<Accumulate, Quantise> mix(setup);
     WideHold wide(hold);
     int k = 0;
     for (; k + 4 <= count; k += 4) mix(wide.next(steps, input + k), input + k, output + k);
     wide.store(hold);
-    if (k < count) unfiltered::runTail<Accumulate, Quantise>(span, hold, input, output, k, count);
+    unfiltered::runTail<Accumulate, Quantise>(setup, hold, input + k, output + k, count - k);
     hold.store(s, c);
     return true;
 #else
-    (void)s, (void)span, (void)c, (void)input, (void)output, (void)count;
+    (void)s, (void)setup, (void)c, (void)input, (void)output, (void)count;
     return false;
 #endif
 }
 
-// Whether both channels can run together at this sample rate: the chain applies, the wide
-// hold fits each channel, and neither channel's output is the other's input, so that their
-// groups can interleave and still give channel 0's whole span followed by channel 1's. It
-// calls nothing, so the stereo entry decides before it saves a register.
-inline bool unfilteredStereoTakes(const EngineState& s, std::int32_t sampleRateHz,
-                                  const float* const input[2], float* const output[2],
-                                  int count) {
+// Whether both channels can run together as far as the state and the buffers tell: the chain
+// applies, and neither channel's output is the other's input, so that their groups can
+// interleave and still give channel 0's whole span followed by channel 1's. Whether the wide
+// hold fits is the setup's to tell (unfilteredStereoFits). It calls nothing, so the stereo
+// entry decides before it saves a register.
+inline bool unfilteredStereoApplies(const EngineState& s, const float* const input[2],
+                                    float* const output[2], int count) {
 #if defined(__SSE2__)
     return unfilteredChainApplies(s) && separate(output[0], input[1], count) &&
-           separate(output[1], input[0], count) &&
-           wideHoldFits(s.holdCounter[0], s.holdRate, sampleRateHz) &&
-           wideHoldFits(s.holdCounter[1], s.holdRate, sampleRateHz);
+           separate(output[1], input[0], count);
 #else
-    (void)s, (void)sampleRateHz, (void)input, (void)output, (void)count;
+    (void)s, (void)input, (void)output, (void)count;
     return false;
 #endif
 }
 
+// Whether the wide hold fits both channels with the state's setup, built for its settings.
+inline bool unfilteredStereoFits(const EngineState& s) {
+    const std::int32_t floor = s.unfilteredSetup.counterFloor;
+    return s.holdCounter[0] > floor && s.holdCounter[1] > floor;
+}
+
 #if defined(__SSE2__)
-// The last samples of both channels, one at a time, after their groups. Out of line and from
-// the state, so that the groups' loop keeps nothing for it.
+// The last samples of both channels, one at a time, after their groups. Out of line, so that
+// a span of whole groups runs none of it.
 template <bool Accumulate, bool Quantise>
-[[gnu::noinline]] void runUnfilteredTails(EngineState& s, std::int32_t sampleRateHz,
-                                          const float* const input[2], float* const output[2],
-                                          int from, int count) {
-    const unfiltered::Span span(s, sampleRateHz);
-    for (int c = 0; c < kNumChannels; ++c) {
-        Hold hold(s, c);
-        unfiltered::runTail<Accumulate, Quantise>(span, hold, input[c], output[c], from, count);
-        hold.store(s, c);
-    }
+[[gnu::noinline]] void runUnfilteredTails(EngineState& s, const float* in0, const float* in1,
+                                          float* out0, float* out1, int count) {
+    Hold hold0(s, 0);
+    unfiltered::runTail<Accumulate, Quantise>(s.unfilteredSetup, hold0, in0, out0, count);
+    hold0.store(s, 0);
+    Hold hold1(s, 1);
+    unfiltered::runTail<Accumulate, Quantise>(s.unfilteredSetup, hold1, in1, out1, count);
+    hold1.store(s, 1);
 }
 
 // Both channels, a group of each in turn, so one setup serves both and their chains overlap;
-// only where unfilteredStereoTakes() at this sample rate. Out of line, so that the stereo
-// entry jumps here with nothing saved.
+// only where unfilteredStereoApplies() and unfilteredStereoFits() with the state's setup built
+// for its settings. Out of line, so that the stereo entry jumps here with nothing saved.
 template <bool Accumulate, bool Quantise>
-[[gnu::noinline]] void runUnfilteredStereo(EngineState& s, std::int32_t sampleRateHz,
-                                           const float* const input[2], float* const output[2],
-                                           int count) {
-    const unfiltered::Span span(s, sampleRateHz);
-    const WideRate steps(span.rate, span.sampleRateHz);
-    const unfiltered::WideMix<Accumulate, Quantise> mix(span);
+[[gnu::noinline]] void runUnfilteredStereo(EngineState& s, const float* const input[2],
+                                           float* const output[2], int count) {
+    const WideRate steps(s.unfilteredSetup);
+    const unfiltered::WideMix<Accumulate, Quantise> mix(s.unfilteredSetup);
     WideHold wide0(s, 0), wide1(s, 1);
-    const float* in0 = input[0];
-    const float* in1 = input[1];
-    float* out0 = output[0];
-    float* out1 = output[1];
-    int k = 0;
-    for (; k + 4 <= count; k += 4) {
+    // The groups run on one index counted up to 0 from below where the last whole one ends,
+    // which is where the tails start.
+    const int grouped = count & ~3;
+    const float* in0 = input[0] + grouped;
+    const float* in1 = input[1] + grouped;
+    float* out0 = output[0] + grouped;
+    float* out1 = output[1] + grouped;
+    for (std::ptrdiff_t k = -grouped; k < 0; k += 4) {
         mix(wide0.next(steps, in0 + k), in0 + k, out0 + k);
         mix(wide1.next(steps, in1 + k), in1 + k, out1 + k);
     }
     wide0.store(s, 0);
     wide1.store(s, 1);
-    if (k == count) return;
-    runUnfilteredTails<Accumulate, Quantise>(s, sampleRateHz, input, output, k, count);
+    if (grouped == count) return;
+    runUnfilteredTails<Accumulate, Quantise>(s, in0, in1, out0, out1, count - grouped);
 }
 #endif
 

@@ -13,6 +13,8 @@ class WideQuantiser {
 public:
     explicit WideQuantiser(const BitRow& row)
         : scale(_mm_set1_ps(row.scale)), inverse(_mm_set1_ps(row.inverse)) {}
+    // A row already in every lane.
+    WideQuantiser(__m128 scale, __m128 inverse) : scale(scale), inverse(inverse) {}
 
     __m128 operator()(__m128 values) const {
         // The conversion's result is used only where the magnitude is below 2^23; the rest

@@ -2,15 +2,6 @@
 
 namespace testhost {
 
-std::size_t CallLog::counterOf(vst::VstInt32 opcode) noexcept {
-    if (opcode < 0 || opcode >= kCountedOpcodes) return kOtherOpcodes;
-    return static_cast<std::size_t>(opcode);
-}
-
-void CallLog::countCall(vst::VstInt32 opcode) noexcept {
-    counts_[counterOf(opcode)].fetch_add(1, std::memory_order_relaxed);
-}
-
 void CallLog::recordEvent(HostEventKind kind, vst::VstInt32 index, float value) noexcept {
     const std::size_t at = taken_.fetch_add(1, std::memory_order_relaxed);
     if (at >= kEventCapacity) {

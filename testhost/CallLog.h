@@ -30,7 +30,10 @@ public:
     static constexpr vst::VstInt32 kCountedOpcodes = 64;
     static constexpr vst::VstInt32 kOtherOpcodes = kCountedOpcodes;
 
-    void countCall(vst::VstInt32 opcode) noexcept;
+    // Inline: it runs inside the host callback, on the audio path of the plug-in being hosted.
+    void countCall(vst::VstInt32 opcode) noexcept {
+        counts_[counterOf(opcode)].fetch_add(1, std::memory_order_relaxed);
+    }
     void recordEvent(HostEventKind kind, vst::VstInt32 index, float value) noexcept;
 
     // Calls of one opcode so far; negative or large opcodes read kOtherOpcodes.
@@ -52,7 +55,10 @@ private:
         std::atomic<float> value{0.0f};
     };
 
-    static std::size_t counterOf(vst::VstInt32 opcode) noexcept;
+    static std::size_t counterOf(vst::VstInt32 opcode) noexcept {
+        if (opcode < 0 || opcode >= kCountedOpcodes) return kOtherOpcodes;
+        return static_cast<std::size_t>(opcode);
+    }
 
     std::array<std::atomic<std::int64_t>, kCountedOpcodes + 1> counts_{};
     std::array<Slot, kEventCapacity> slots_{};

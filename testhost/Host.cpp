@@ -6,9 +6,13 @@ namespace {
 
 thread_local Host* hostUnderConstruction = nullptr;
 
-Host* hostOf(vst::AEffect* effect) {
-    if (effect && effect->user) return static_cast<Host*>(effect->user);
-    return hostUnderConstruction;
+// Out of line, so that the callback of a constructed effect saves no register on its way to
+// the answer.
+[[gnu::noinline]] vst::VstIntPtr answerDuringConstruction(vst::AEffect* effect, vst::VstInt32 opcode,
+                                                          vst::VstInt32 index, vst::VstIntPtr value,
+                                                          void* ptr, float opt) {
+    Host* host = hostUnderConstruction;
+    return host ? host->answer(effect, opcode, index, value, ptr, opt) : 0;
 }
 
 }  // namespace
@@ -19,15 +23,20 @@ Host::ConstructionScope::ConstructionScope(Host& host) noexcept : previous_(host
 
 Host::ConstructionScope::~ConstructionScope() { hostUnderConstruction = previous_; }
 
-vst::VstIntPtr Host::callback(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index,
-                              vst::VstIntPtr value, void* ptr, float opt) {
-    Host* host = hostOf(effect);
-    return host ? host->answer(effect, opcode, index, value, ptr, opt) : 0;
+// The answer is taken in here, so that a constructed effect's call costs what one host
+// function with a switch costs.
+[[gnu::flatten]] vst::VstIntPtr Host::callback(vst::AEffect* effect, vst::VstInt32 opcode,
+                                               vst::VstInt32 index, vst::VstIntPtr value,
+                                               void* ptr, float opt) {
+    if (effect && effect->user) {
+        return static_cast<Host*>(effect->user)->answer(effect, opcode, index, value, ptr, opt);
+    }
+    return answerDuringConstruction(effect, opcode, index, value, ptr, opt);
 }
 
 vst::VstIntPtr Host::answer(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index,
                             vst::VstIntPtr value, void* /*ptr*/, float opt) noexcept {
-    calls_.countCall(opcode);
+    if (countingCalls_.load(std::memory_order_relaxed)) calls_.countCall(opcode);
     switch (opcode) {
         case vst::audioMasterVersion:
             return version();

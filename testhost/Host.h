@@ -32,6 +32,11 @@ public:
         return {windowWidth_.load(std::memory_order_relaxed), windowHeight_.load(std::memory_order_relaxed)};
     }
 
+    // Whether calls are counted in calls(); they are unless switched off. A benchmark switches
+    // counting off, so that the callback costs what a DAW's does: no locked counter on the
+    // plug-in's audio path. Events are recorded either way.
+    void setCountingCalls(bool on) noexcept { countingCalls_.store(on, std::memory_order_relaxed); }
+
     CallLog& calls() noexcept { return calls_; }
     const CallLog& calls() const noexcept { return calls_; }
 
@@ -61,6 +66,7 @@ private:
     std::atomic<vst::VstTimeInfo*> timeInfo_{nullptr};
     std::atomic<vst::VstInt32> windowWidth_{0};
     std::atomic<vst::VstIntPtr> windowHeight_{0};
+    std::atomic<bool> countingCalls_{true};
     CallLog calls_;
 };
 

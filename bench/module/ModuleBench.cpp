@@ -6,6 +6,11 @@
 // Transport "playing" moves the host's position every call, "stopped" leaves it standing so
 // the effect runs its own clock.
 //
+// The host charges the effect only for its own work, as a DAW's does: it updates its time
+// record once per block, and its callback finds the host through the effect's record and
+// answers audioMasterGetTime with that record's address. Its call counting is off, so no
+// locked counter runs inside the effect's call.
+//
 // The module is the one built beside this program, or the one given by --module=PATH.
 #include <cstdio>
 #include <cstring>
@@ -37,6 +42,7 @@ const char* modulePath = KRAVNIK_MODULE_PATH;
 class HostedEffect {
 public:
     HostedEffect(const testhost::Module& module, int setting, bool playing) : playing(playing) {
+        host.setCountingCalls(false);
         std::string error;
         instance = testhost::Instance::create(module, host, error);
         if (instance == nullptr) return;

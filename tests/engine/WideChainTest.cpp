@@ -79,17 +79,22 @@ std::vector<float> signal(int frames, unsigned seed, bool hostile) {
     return v;
 }
 
-void settle(EngineState& s, const WideCase& c) {
-    buildAndReset(s);
+// The case's rates, depth and mix, leaving the counters and held values as they are.
+void setSettings(EngineState& s, const WideCase& c) {
     s.sampleRateHz.store(c.sampleRateHz);
     s.holdRate = s.holdRateTarget = c.holdRate;
+    s.bitIndex = c.bitIndex;
+    s.mix = c.mix;
+    s.mixTarget.store(c.mix);
+}
+
+void settle(EngineState& s, const WideCase& c) {
+    buildAndReset(s);
+    setSettings(s, c);
     s.holdCounter[0] = c.counter[0];
     s.holdCounter[1] = c.counter[1];
     s.heldSample[0] = 0.25f;
     s.heldSample[1] = -0.5f;
-    s.bitIndex = c.bitIndex;
-    s.mix = c.mix;
-    s.mixTarget.store(c.mix);
 }
 
 // Two channels of a buffer laid out as the entry needs: in place shares each channel's input
@@ -218,6 +223,66 @@ TEST(WideChain, HandsOverToTheMovingChainExactly) {
     }
     EXPECT_EQ(wide.holdRate, 9000);
     EXPECT_EQ(wide.drive, 0.0f);
+}
+
+// The chain keeps what it computes before a span from call to call, with the settings it
+// came from. Each of those settings, changed between spans and changed back, must reach the
+// very next span as the plain chain takes it, through every entry.
+TEST(WideChain, EveryChangeOfWhatItsSetupComesFromReachesTheNextSpan) {
+    struct Change {
+        const char* name;
+        void (*apply)(EngineState&);
+    };
+    const Change changes[] = {
+        {"sample rate", [](EngineState& s) { s.sampleRateHz.store(48000); }},
+        {"hold rate", [](EngineState& s) { s.holdRate = s.holdRateTarget = 5000; }},
+        {"hold rate beyond a quarter", [](EngineState& s) { s.holdRate = s.holdRateTarget = 12000; }},
+        {"bit depth", [](EngineState& s) { s.bitIndex = 121; }},
+        {"quantiser off", [](EngineState& s) { s.bitIndex = kBitIndexOff; }},
+        {"mix", [](EngineState& s) {
+             s.mix = 0.3f;
+             s.mixTarget.store(0.3f);
+         }},
+    };
+    const WideCase& c = kCases[0];
+    // Calls of the small blocks live hosts use, one of them not a multiple of four.
+    const int spans[] = {32, 32, 32, 37, 32, 32};
+    int frames = 0;
+    for (int n : spans) frames += n;
+    const std::vector<float> left = signal(frames, 3, false);
+    const std::vector<float> right = signal(frames, 4, false);
+    for (const Change& change : changes) {
+        for (Entry entry : kEntries) {
+            SCOPED_TRACE(std::string(change.name) + ", " + nameOf(entry));
+            EngineState wide, plain;
+            settle(wide, c);
+            settle(plain, c);
+            Buffers wideBuffers(entry, left, right), plainBuffers(entry, left, right);
+            FloatModeScope mode;
+            int done = 0;
+            for (std::size_t i = 0; i < std::size(spans); ++i) {
+                if (i == 2) {
+                    change.apply(wide);
+                    change.apply(plain);
+                }
+                if (i == 4) {
+                    setSettings(wide, c);
+                    setSettings(plain, c);
+                }
+                runKernel(wide, entry, wideBuffers, done, spans[i]);
+                runPlain(plain, entry, plainBuffers, done, spans[i]);
+                done += spans[i];
+            }
+            for (int ch = 0; ch < 4; ++ch) {
+                EXPECT_TRUE(sameBits(wideBuffers.store[ch].data(), plainBuffers.store[ch].data(),
+                                     frames))
+                    << "buffer " << ch;
+            }
+            for (int ch = 0; ch < 2; ++ch) {
+                EXPECT_EQ(wide.holdCounter[ch], plain.holdCounter[ch]) << "channel " << ch;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -105,3 +105,27 @@ TEST(Host, TwoHostsKeepTheirRecordsApart) {
     EXPECT_EQ(first.calls().count(vst::audioMasterWantMidi), 2);
     EXPECT_EQ(second.calls().count(vst::audioMasterWantMidi), 1);
 }
+
+// A benchmark switches counting off; the answers and the event log must not change with it.
+TEST(Host, CountsNothingWhileCountingIsOffAndAnswersAlike) {
+    Host host;
+    vst::VstTimeInfo time{};
+    host.setTimeInfo(&time);
+    vst::AEffect effect{};
+    effect.user = &host;
+    const vst::VstInt32 opcodes[] = {vst::audioMasterVersion, vst::audioMasterGetTime,
+                                     vst::audioMasterWantMidi, vst::audioMasterAutomate,
+                                     vst::audioMasterCanDo};
+    for (const vst::VstInt32 opcode : opcodes) {
+        SCOPED_TRACE(opcode);
+        const vst::VstIntPtr counted = call(&effect, opcode, 3, 0.5f);
+        host.setCountingCalls(false);
+        EXPECT_EQ(call(&effect, opcode, 3, 0.5f), counted);
+        EXPECT_EQ(host.calls().count(opcode), 1);
+        host.setCountingCalls(true);
+        call(&effect, opcode, 3, 0.5f);
+        EXPECT_EQ(host.calls().count(opcode), 2);
+    }
+    const HostEvent automated = {HostEventKind::automate, 3, 0.5f};
+    EXPECT_EQ(host.calls().events(), std::vector<HostEvent>(3, automated));
+}
