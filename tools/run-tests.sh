@@ -5,7 +5,7 @@
 # ThreadSanitizer, the editor's real-window tests under Xvfb, the LV2 bundle in real hosts
 # (lv2file, jalv on a dummy JACK server, jalv.gtk3 under Xvfb), then the 64- and 32-bit Windows
 # DLLs' tests under Wine (after the Linux ones: they compare their audio with the Linux
-# module's), a smoke run of the benchmarks and a bounded fuzzing run. Any failure stops it with
+# module's), a smoke run of the benchmarks, the release archives and a bounded fuzzing run. Any failure stops it with
 # a non-zero exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,6 +54,11 @@ for bench in build/release/bench/*/*_bench; do
   "$bench" --benchmark_min_time=0.01 >/dev/null
 done
 bash bench/module/compare-speed.sh --seconds 0.1 --rounds 1
+
+section "packaging"
+rm -rf dist
+bash tools/package.sh
+bash tests/package/check-archives.sh "$(pwd)/dist" "$(sed -n 's/^project(KravnikII VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 
 section "fuzzing"
 rm -rf build/fuzz
