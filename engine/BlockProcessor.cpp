@@ -158,7 +158,7 @@ void followClock(EngineState& s, double hostPosition, double sampleRate, double 
                                                  const Kernels& kernel, float** inputs,
                                                  float** outputs, std::int32_t n) {
     {
-        FloatModeScope floatMode;
+        FloatModeScope floatMode(s.floatModeMemo);
         kernel.stereo(s, inputs, outputs, n);
         s.samplesToControl = s.samplesToControl - static_cast<float>(n);
         countDownLamps(s, client, n);
@@ -172,7 +172,7 @@ void followClock(EngineState& s, double hostPosition, double sampleRate, double 
                                float** inputs, float** outputs, std::int32_t n) {
     trackPosition(s, client.hostTransport(), n);
     if (n == 0) return;
-    FloatModeScope floatMode;
+    FloatModeScope floatMode(s.floatModeMemo);
     runSubBlocks(s, client, kernel, bothChannels(inputs, outputs), inputs, outputs, n);
     countDownLamps(s, client, n);
 }
@@ -204,6 +204,7 @@ void controlUpdate(EngineState& s, BlockClient& client) {
     }
     setTargets(s, client, sampleRateHz);
     clearNonFiniteState(s);
+    refreshUnfilteredReadiness(s);
 }
 
 void process(EngineState& state, BlockClient& client, float** inputs, float** outputs,

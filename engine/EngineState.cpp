@@ -49,6 +49,7 @@ void resetEngine(EngineState& state) {
     state.filter = FilterState{};
     state.samplesToControl = 0.0f;
     for (Lfo& lfo : state.lfo) lfo.reset();
+    state.unfilteredReadyRateHz = -1;
 }
 
 }  // namespace engine

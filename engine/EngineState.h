@@ -10,6 +10,7 @@
 #include "BitTable.h"
 #include "FilterOutput.h"
 #include "FilterState.h"
+#include "FloatModeScope.h"
 #include "Lfo.h"
 #include "NoiseTable.h"
 #include "UnfilteredSetup.h"
@@ -82,6 +83,12 @@ struct EngineState {
     // The unfiltered chain's constants for the settings they were last built from; built
     // inside the audio call's rounding mode, like the per-sample steps.
     UnfilteredSetup unfilteredSetup;
+    // The sample rate at which the values above, and the audio call's own values it depends
+    // on, let the unfiltered chain run both channels; -1, no rate, where they do not. Set
+    // wherever those values may have changed (see refreshUnfilteredReadiness), so that a call
+    // checks only what other threads may have moved since.
+    std::int32_t unfilteredReadyRateHz = -1;
+    FloatModeMemo floatModeMemo;  // the audio call's floating-point mode
 };
 
 // Builds the tables and sets the values given once at construction.

@@ -3,11 +3,15 @@
 
 #include <cfenv>
 
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
-
 namespace engine {
+
+// The audio call's MXCSR word for the host's last one, kept from call to call. Loading MXCSR
+// from a word stored just before, or computing the word from one saved just before, waits for
+// that store; a word kept from an earlier call is ready, and a predicted comparison picks it.
+struct FloatModeMemo {
+    unsigned hostCsr = ~0u;  // no MXCSR has its reserved top bits set: nothing kept yet
+    unsigned callCsr = 0;
+};
 
 // The rounding and flushing modes of the units that compute floats, read and written
 // directly. Where all float and double arithmetic runs in SSE (x86-64, and 32-bit x86 built
@@ -20,24 +24,29 @@ class MachineModes {
 public:
 #if defined(__SSE2__)
     void save() {
-        csr = _mm_getcsr();
+        __asm__ volatile("stmxcsr %0" : "=m"(csr));
 #if defined(__i386__)
         __asm__ volatile("fnstcw %0" : "=m"(x87));
 #endif
     }
     void restore() const {
-        _mm_setcsr(csr);
+        __asm__ volatile("ldmxcsr %0" : : "m"(csr));
 #if defined(__i386__)
         __asm__ volatile("fldcw %0" : : "m"(x87));
 #endif
     }
-    // Round toward zero in every unit, subnormals flushed to zero in SSE.
-    void setTowardZeroFlushing() const {
+    // Round toward zero in every unit, subnormals flushed to zero in SSE; the rest of the
+    // saved word (exception masks and flags) stays.
+    void setTowardZeroFlushing(FloatModeMemo& memo) const {
         constexpr unsigned kRoundingMask = 0x6000;
         constexpr unsigned kTowardZero = 0x6000;
         constexpr unsigned kFlushToZero = 0x8000;
         constexpr unsigned kDenormalsAreZero = 0x0040;
-        _mm_setcsr((csr & ~kRoundingMask) | kTowardZero | kFlushToZero | kDenormalsAreZero);
+        if (csr != memo.hostCsr) {
+            memo.hostCsr = csr;
+            memo.callCsr = (csr & ~kRoundingMask) | kTowardZero | kFlushToZero | kDenormalsAreZero;
+        }
+        __asm__ volatile("ldmxcsr %0" : : "m"(memo.callCsr));
 #if defined(__i386__)
         constexpr unsigned short kX87TowardZero = 0x0C00;
         const unsigned short word = x87 | kX87TowardZero;
@@ -47,7 +56,7 @@ public:
 #else
     void save() { std::fegetenv(&environment); }
     void restore() const { std::fesetenv(&environment); }
-    void setTowardZeroFlushing() const { std::fesetround(FE_TOWARDZERO); }
+    void setTowardZeroFlushing(FloatModeMemo&) const { std::fesetround(FE_TOWARDZERO); }
 #endif
 
 private:
@@ -66,9 +75,16 @@ private:
 // floating-point state comes back whole when the scope ends.
 class FloatModeScope {
 public:
+    // `memo` keeps the mode's word from one call to the next.
+    explicit FloatModeScope(FloatModeMemo& memo) {
+        saved.save();
+        saved.setTowardZeroFlushing(memo);
+    }
+    // Nothing kept: the word is computed anew.
     FloatModeScope() {
         saved.save();
-        saved.setTowardZeroFlushing();
+        FloatModeMemo fresh;
+        saved.setTowardZeroFlushing(fresh);
     }
     ~FloatModeScope() { saved.restore(); }
     FloatModeScope(const FloatModeScope&) = delete;

@@ -347,13 +347,14 @@ void runKernel(EngineState& s, int c, const float* input, float* output, int cou
     if (count <= 0) return;
     const KernelCall call = beginKernelCall(s);
     runChannel<Accumulate>(s, call, s.filterOutput.load(relaxed), c, input, output, count);
+    refreshUnfilteredReadiness(s);
 }
 
-// Every stereo span the unfiltered chain does not take. Out of line, so that the stereo entry
-// saves no register before it has decided.
+// Both channels through the passes: interleaved where their recurrences are independent, else
+// one channel after the other.
 template <bool Accumulate>
-[[gnu::noinline]] void runStereoPasses(EngineState& s, const float* const input[2],
-                                       float* const output[2], int count) {
+void runBothThroughPasses(EngineState& s, const float* const input[2], float* const output[2],
+                          int count) {
     const KernelCall call = beginKernelCall(s);
     const FilterSelector* selector = s.filterOutput.load(relaxed);
     const bool twoStages = s.filter24db.load(relaxed) != 0;
@@ -376,45 +377,26 @@ template <bool Accumulate>
     }
 }
 
-#if defined(__SSE2__)
-// A stereo span the unfiltered chain applies to, with the state's setup built for its
-// settings.
+// Every stereo span the ready unfiltered chain does not take. Out of line, so that the stereo
+// entry saves no register before it has decided.
 template <bool Accumulate>
-void runUnfilteredStereoOrPasses(EngineState& s, const float* const input[2],
-                                 float* const output[2], int count) {
-    if (!unfilteredStereoFits(s)) {
-        runStereoPasses<Accumulate>(s, input, output, count);
-        return;
-    }
-    if (s.unfilteredSetup.quantise) {
-        runUnfilteredStereo<Accumulate, true>(s, input, output, count);
-    } else {
-        runUnfilteredStereo<Accumulate, false>(s, input, output, count);
-    }
+[[gnu::noinline]] void runStereoPasses(EngineState& s, const float* const input[2],
+                                       float* const output[2], int count) {
+    runBothThroughPasses<Accumulate>(s, input, output, count);
+    refreshUnfilteredReadiness(s);
 }
 
-// The first such span at settings the setup was not built from: builds it first. Out of
-// line, so that the stereo entry still calls nothing before it has decided.
-template <bool Accumulate>
-[[gnu::noinline]] void runUnfilteredStereoAfterChange(EngineState& s,
-                                                      const float* const input[2],
-                                                      float* const output[2], int count) {
-    currentUnfilteredSetup(s, s.sampleRateHz.load(relaxed));
-    runUnfilteredStereoOrPasses<Accumulate>(s, input, output, count);
-}
-#endif
-
-// The unfiltered chain is tried first, reading no more than it needs: at small host blocks
-// the checks before a span are much of a call's work.
+// The ready unfiltered chain is tried first, reading no more than it needs: at small host
+// blocks the checks before a span are much of a call's work.
 template <bool Accumulate>
 void runStereo(EngineState& s, const float* const input[2], float* const output[2], int count) {
     if (count <= 0) return;
 #if defined(__SSE2__)
-    if (unfilteredStereoApplies(s, input, output, count)) {
-        if (s.unfilteredSetup.from == unfilteredSettings(s, s.sampleRateHz.load(relaxed))) {
-            runUnfilteredStereoOrPasses<Accumulate>(s, input, output, count);
+    if (unfilteredStereoReady(s, input, output, count)) {
+        if (s.unfilteredSetup.quantise) {
+            runUnfilteredStereo<Accumulate, true>(s, input, output, count);
         } else {
-            runUnfilteredStereoAfterChange<Accumulate>(s, input, output, count);
+            runUnfilteredStereo<Accumulate, false>(s, input, output, count);
         }
         return;
     }
@@ -447,6 +429,16 @@ void processStereo(EngineState& state, const float* const input[2], float* const
 void processStereoReplacing(EngineState& state, const float* const input[2],
                             float* const output[2], int count) {
     runStereo<false>(state, input, output, count);
+}
+
+void refreshUnfilteredReadiness(EngineState& state) {
+    state.unfilteredReadyRateHz = -1;
+    if (!unfilteredChainApplies(state)) return;
+    const std::int32_t sampleRateHz = state.sampleRateHz.load(relaxed);
+    const UnfilteredSetup& setup = currentUnfilteredSetup(state, sampleRateHz);
+    const bool fits = state.holdCounter[0] > setup.counterFloor &&
+                      state.holdCounter[1] > setup.counterFloor;
+    if (fits) state.unfilteredReadyRateHz = sampleRateHz;
 }
 
 }  // namespace engine

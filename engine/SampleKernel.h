@@ -38,4 +38,10 @@ void processStereo(EngineState& state, const float* const input[2], float* const
 void processStereoReplacing(EngineState& state, const float* const input[2],
                             float* const output[2], int count);
 
+// Finds whether the unfiltered chain can take the next stereo spans, building its setup where
+// the settings changed. Every kernel call ends with it but the unfiltered stereo chain's,
+// which keeps it true; whoever else moves the targets, the smoothed values, the bit depth or
+// the hold counters calls it after, inside the audio call's floating-point mode.
+void refreshUnfilteredReadiness(EngineState& state);
+
 }  // namespace engine

@@ -114,26 +114,29 @@ bool runUnfilteredChain(EngineState& s, const UnfilteredSetup& setup, int c, con
 #endif
 }
 
-// Whether both channels can run together as far as the state and the buffers tell: the chain
-// applies, and neither channel's output is the other's input, so that their groups can
-// interleave and still give channel 0's whole span followed by channel 1's. Whether the wide
-// hold fits is the setup's to tell (unfilteredStereoFits). It calls nothing, so the stereo
-// entry decides before it saves a register.
-inline bool unfilteredStereoApplies(const EngineState& s, const float* const input[2],
-                                    float* const output[2], int count) {
+// Whether both channels can run together from the state as it stands: the audio thread's own
+// values were found ready for it (see refreshUnfilteredReadiness) at the rate the host still
+// runs, the filter is still off and the mix target still where the mix stands, and neither
+// channel's output is the other's input, so that their groups can interleave and still give
+// channel 0's whole span followed by channel 1's. It calls nothing, so the stereo entry
+// decides before it saves a register.
+//
+// A ready mix equalled its target when it was found so, so it is no NaN, and the same bits are
+// the same value. The bits are compared as integers: a float comparison this close to the
+// switch of floating-point mode stalled the call by far more than the comparison's cost.
+inline bool unfilteredStereoReady(const EngineState& s, const float* const input[2],
+                                  float* const output[2], int count) {
 #if defined(__SSE2__)
-    return unfilteredChainApplies(s) && separate(output[0], input[1], count) &&
-           separate(output[1], input[0], count);
+    constexpr auto relaxed = std::memory_order_relaxed;
+    return s.unfilteredReadyRateHz == s.sampleRateHz.load(relaxed) &&
+           s.filterOutput.load(relaxed) == nullptr &&
+           std::bit_cast<std::uint32_t>(s.mix) ==
+               std::bit_cast<std::uint32_t>(s.mixTarget.load(relaxed)) &&
+           separate(output[0], input[1], count) && separate(output[1], input[0], count);
 #else
     (void)s, (void)input, (void)output, (void)count;
     return false;
 #endif
-}
-
-// Whether the wide hold fits both channels with the state's setup, built for its settings.
-inline bool unfilteredStereoFits(const EngineState& s) {
-    const std::int32_t floor = s.unfilteredSetup.counterFloor;
-    return s.holdCounter[0] > floor && s.holdCounter[1] > floor;
 }
 
 #if defined(__SSE2__)
@@ -151,8 +154,9 @@ template <bool Accumulate, bool Quantise>
 }
 
 // Both channels, a group of each in turn, so one setup serves both and their chains overlap;
-// only where unfilteredStereoApplies() and unfilteredStereoFits() with the state's setup built
-// for its settings. Out of line, so that the stereo entry jumps here with nothing saved.
+// only where unfilteredStereoReady(). It leaves the state ready: it moves none of the values
+// readiness depends on but the counters, and a counter the chain has run stays above the
+// setup's floor. Out of line, so that the stereo entry jumps here with nothing saved.
 template <bool Accumulate, bool Quantise>
 [[gnu::noinline]] void runUnfilteredStereo(EngineState& s, const float* const input[2],
                                            float* const output[2], int count) {

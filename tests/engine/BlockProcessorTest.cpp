@@ -274,6 +274,31 @@ TEST_F(BlockFixture, RestoresTheCallersFloatingPointMode) {
 #endif
 }
 
+#if defined(__SSE2__)
+// The call's mode is kept from call to call for the host's word: a host whose word changed
+// between calls, in any bit, gets the mode made from its own word, and its own word back.
+TEST(FloatModes, TheCallsModeFollowsTheHostsWordFromCallToCall) {
+    constexpr unsigned kInexactRaised = 0x1FA0, kDownward = 0x3F80, kFlushingAlready = 0x9FC0;
+    const unsigned hostWords[] = {0x1F80, 0x1F80,           kInexactRaised, kDownward,
+                                  kDownward, kFlushingAlready, 0x1F80};
+    constexpr unsigned kRounding = 0x6000, kTowardZero = 0x6000, kFlushing = 0x8040;
+    FloatModeMemo memo;
+    const unsigned original = _mm_getcsr();
+    for (unsigned host : hostWords) {
+        _mm_setcsr(host);
+        unsigned inside = 0;
+        {
+            FloatModeScope scope(memo);
+            inside = _mm_getcsr();
+        }
+        const unsigned after = _mm_getcsr();
+        _mm_setcsr(original);
+        EXPECT_EQ(inside, (host & ~kRounding) | kTowardZero | kFlushing) << std::hex << host;
+        EXPECT_EQ(after, host) << std::hex << host;
+    }
+}
+#endif
+
 TEST_F(BlockFixture, NonFiniteInputDoesNotPoisonTheEffect) {
     client.values[6] = 0.4f;
     client.values[7] = 0.5f;

@@ -152,6 +152,10 @@ void prepare(EngineState& s, const PathCase& c, const FilterSetting& f) {
         s.filter.band[i] = -0.05f * static_cast<float>(i + 2);
         s.filter.high[i] = 0.02f * static_cast<float>(3 - i);
     }
+    // As the control update that set these values would, so the first call may already take
+    // the chain they allow.
+    FloatModeScope mode;
+    refreshUnfilteredReadiness(s);
 }
 
 // The host's buffers for a case: three or four arrays, and which of them each channel reads

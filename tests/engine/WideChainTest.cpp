@@ -79,9 +79,11 @@ std::vector<float> signal(int frames, unsigned seed, bool hostile) {
     return v;
 }
 
-// The case's rates, depth and mix, leaving the counters and held values as they are.
+// The case's rates, depth and mix, with the filter off, leaving the counters and held values
+// as they are.
 void setSettings(EngineState& s, const WideCase& c) {
     s.sampleRateHz.store(c.sampleRateHz);
+    s.filterOutput.store(nullptr);
     s.holdRate = s.holdRateTarget = c.holdRate;
     s.bitIndex = c.bitIndex;
     s.mix = c.mix;
@@ -141,9 +143,11 @@ void runKernel(EngineState& s, Entry entry, const Buffers& b, int done, int coun
     }
 }
 
-void runPlain(EngineState& s, Entry entry, const Buffers& b, int done, int count) {
+// `filter`: the output combination, 0 for none.
+void runPlain(EngineState& s, Entry entry, const Buffers& b, int done, int count,
+              int filter = 0) {
     for (int c = 0; c < 2; ++c) {
-        reference::processChannel(s, 0, false, c, b.in[c] + done, b.out[c] + done, count,
+        reference::processChannel(s, filter, false, c, b.in[c] + done, b.out[c] + done, count,
                                   accumulates(entry));
     }
 }
@@ -193,56 +197,78 @@ TEST(WideChain, MatchesThePlainChainBitForBitAtTheEdgesOfWhereItRuns) {
     }
 }
 
-// The settled chain must also hand over exactly to the moving one: a hold-rate jump, a mix
-// ramp and the drive switching on and off between spans.
+// The settled chain must also hand over exactly to the moving one and back: a mix ramp, a
+// hold-rate jump and the drive switching on and off between spans, the spans in which they
+// move run through the stereo entry or one call per channel. The spans are shorter than the
+// ramps, so a ramp may end in channel 1's call. It starts ready, as after a control update.
+// Targets move at control updates, which end by finding the readiness anew; the mix target is
+// set from any thread, so the span's own check alone must see it, and the span that ends its
+// ramp must leave the chain ready for the new mix.
 TEST(WideChain, HandsOverToTheMovingChainExactly) {
     const WideCase& c = kCases[0];
     const std::vector<float> left = signal(4096, 5, false);
     const std::vector<float> right = signal(4096, 9, false);
-    EngineState wide, plain;
-    settle(wide, c);
-    settle(plain, c);
-    Buffers wideBuffers(Entry::stereo, left, right), plainBuffers(Entry::stereo, left, right);
     auto change = [](EngineState& s, int step) {
-        if (step == 1) s.holdRateTarget = 9000;
-        if (step == 3) s.mixTarget.store(0.5f);
+        if (step == 1) s.mixTarget.store(0.5f);
+        if (step == 3) s.holdRateTarget = 9000;
         if (step == 5) s.driveTarget = 0.25f;
         if (step == 7) s.driveTarget = 0.0f;
+        if (step == 3 || step == 5 || step == 7) refreshUnfilteredReadiness(s);
     };
-    FloatModeScope mode;
-    int done = 0;
-    for (int step = 0; done + 256 <= 4096; ++step, done += 256) {
-        change(wide, step);
-        change(plain, step);
-        runKernel(wide, Entry::stereo, wideBuffers, done, 256);
-        runPlain(plain, Entry::stereo, plainBuffers, done, 256);
+    for (Entry whileMoving : {Entry::stereo, Entry::perChannel}) {
+        SCOPED_TRACE("moving spans through " + nameOf(whileMoving));
+        EngineState wide, plain;
+        settle(wide, c);
+        settle(plain, c);
+        Buffers wideBuffers(Entry::stereo, left, right), plainBuffers(Entry::stereo, left, right);
+        FloatModeScope mode;
+        refreshUnfilteredReadiness(wide);
+        int done = 0;
+        constexpr int kSpan = 64;
+        for (int step = 0; done + kSpan <= 4096; ++step, done += kSpan) {
+            change(wide, step);
+            change(plain, step);
+            const Entry entry = step % 2 == 1 ? whileMoving : Entry::stereo;
+            runKernel(wide, entry, wideBuffers, done, kSpan);
+            runPlain(plain, Entry::stereo, plainBuffers, done, kSpan);
+        }
+        for (int ch = 2; ch < 4; ++ch) {
+            const float* wideOut = wideBuffers.store[ch].data();
+            EXPECT_TRUE(sameBits(wideOut, plainBuffers.store[ch].data(), 4096)) << ch;
+        }
+        EXPECT_EQ(wide.holdRate, 9000);
+        EXPECT_EQ(wide.drive, 0.0f);
+        EXPECT_EQ(wide.mix, 0.5f);
     }
-    for (int ch = 2; ch < 4; ++ch) {
-        const float* wideOut = wideBuffers.store[ch].data();
-        EXPECT_TRUE(sameBits(wideOut, plainBuffers.store[ch].data(), 4096)) << ch;
-    }
-    EXPECT_EQ(wide.holdRate, 9000);
-    EXPECT_EQ(wide.drive, 0.0f);
 }
 
 // The chain keeps what it computes before a span from call to call, with the settings it
-// came from. Each of those settings, changed between spans and changed back, must reach the
-// very next span as the plain chain takes it, through every entry.
+// came from, and whether it may run at all. Each of those settings, changed between spans and
+// changed back, must reach the very next span as the plain chain takes it, through every
+// entry. A change of the call's own values is followed by finding the readiness anew, as the
+// control update does; what other threads set (the sample rate, the filter) is not.
 TEST(WideChain, EveryChangeOfWhatItsSetupComesFromReachesTheNextSpan) {
     struct Change {
         const char* name;
         void (*apply)(EngineState&);
+        bool ownValues;  // the audio call's own values, not those other threads set
+        int filter;      // the filter output the plain chain takes while the change holds
     };
     const Change changes[] = {
-        {"sample rate", [](EngineState& s) { s.sampleRateHz.store(48000); }},
-        {"hold rate", [](EngineState& s) { s.holdRate = s.holdRateTarget = 5000; }},
-        {"hold rate beyond a quarter", [](EngineState& s) { s.holdRate = s.holdRateTarget = 12000; }},
-        {"bit depth", [](EngineState& s) { s.bitIndex = 121; }},
-        {"quantiser off", [](EngineState& s) { s.bitIndex = kBitIndexOff; }},
-        {"mix", [](EngineState& s) {
+        {"sample rate", [](EngineState& s) { s.sampleRateHz.store(48000); }, false, 0},
+        {"filter on", [](EngineState& s) { s.filterOutput.store(s.filterOutputTable[3]); },
+         false, 3},
+        {"hold rate", [](EngineState& s) { s.holdRate = s.holdRateTarget = 5000; }, true, 0},
+        {"hold rate beyond a quarter",
+         [](EngineState& s) { s.holdRate = s.holdRateTarget = 12000; }, true, 0},
+        {"bit depth", [](EngineState& s) { s.bitIndex = 121; }, true, 0},
+        {"quantiser off", [](EngineState& s) { s.bitIndex = kBitIndexOff; }, true, 0},
+        {"mix",
+         [](EngineState& s) {
              s.mix = 0.3f;
              s.mixTarget.store(0.3f);
-         }},
+         },
+         true, 0},
     };
     const WideCase& c = kCases[0];
     // Calls of the small blocks live hosts use, one of them not a multiple of four.
@@ -264,13 +290,16 @@ TEST(WideChain, EveryChangeOfWhatItsSetupComesFromReachesTheNextSpan) {
                 if (i == 2) {
                     change.apply(wide);
                     change.apply(plain);
+                    if (change.ownValues) refreshUnfilteredReadiness(wide);
                 }
                 if (i == 4) {
                     setSettings(wide, c);
                     setSettings(plain, c);
+                    refreshUnfilteredReadiness(wide);
                 }
+                const bool changed = i == 2 || i == 3;
                 runKernel(wide, entry, wideBuffers, done, spans[i]);
-                runPlain(plain, entry, plainBuffers, done, spans[i]);
+                runPlain(plain, entry, plainBuffers, done, spans[i], changed ? change.filter : 0);
                 done += spans[i];
             }
             for (int ch = 0; ch < 4; ++ch) {
@@ -282,6 +311,31 @@ TEST(WideChain, EveryChangeOfWhatItsSetupComesFromReachesTheNextSpan) {
                 EXPECT_EQ(wide.holdCounter[ch], plain.holdCounter[ch]) << "channel " << ch;
             }
         }
+    }
+}
+
+// Resetting puts the readiness back with every running value: a state that ran the chain,
+// reset and given another hold rate must run as the plain chain does from its first span.
+TEST(WideChain, AResetStateTakesNothingFromBefore) {
+    const WideCase& c = kCases[0];
+    const std::vector<float> left = signal(256, 7, false);
+    const std::vector<float> right = signal(256, 8, false);
+    EngineState wide, plain;
+    settle(wide, c);
+    Buffers before(Entry::stereo, left, right);
+    FloatModeScope mode;
+    refreshUnfilteredReadiness(wide);
+    runKernel(wide, Entry::stereo, before, 0, 128);
+    WideCase other = c;
+    other.holdRate = 5000;
+    settle(wide, other);
+    settle(plain, other);
+    Buffers wideBuffers(Entry::stereo, left, right), plainBuffers(Entry::stereo, left, right);
+    runKernel(wide, Entry::stereo, wideBuffers, 0, 256);
+    runPlain(plain, Entry::stereo, plainBuffers, 0, 256);
+    for (int ch = 2; ch < 4; ++ch) {
+        EXPECT_TRUE(sameBits(wideBuffers.store[ch].data(), plainBuffers.store[ch].data(), 256))
+            << "buffer " << ch;
     }
 }
 
