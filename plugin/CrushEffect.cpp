@@ -22,6 +22,8 @@ const char* const kCapabilities[] = {
 
 CrushEffect::CrushEffect(vst::audioMasterCallback hostCallback)
     : AudioEffectX(hostCallback, kNumPrograms, kNumParams) {
+    cEffect.process = processEntry;
+    cEffect.processReplacing = processReplacingEntry;
     engine::buildEngine(engine);
     for (int i = 0; i < kNumPrograms; ++i) {
         loadProgram(programs[i], i < kNumFactoryPrograms ? factoryPrograms[i] : initProgram);
@@ -117,6 +119,21 @@ void CrushEffect::process(float** inputs, float** outputs, vst::VstInt32 sampleF
 
 void CrushEffect::processReplacing(float** inputs, float** outputs, vst::VstInt32 sampleFrames) {
     engine::processReplacing(engine, *this, inputs, outputs, sampleFrames);
+}
+
+// The record's object is the effect as the base class stored it.
+CrushEffect& CrushEffect::of(vst::AEffect* e) {
+    return static_cast<CrushEffect&>(*static_cast<AudioEffect*>(e->object));
+}
+
+void CrushEffect::processEntry(vst::AEffect* e, float** inputs, float** outputs,
+                               vst::VstInt32 frames) {
+    of(e).process(inputs, outputs, frames);
+}
+
+void CrushEffect::processReplacingEntry(vst::AEffect* e, float** inputs, float** outputs,
+                                        vst::VstInt32 frames) {
+    of(e).processReplacing(inputs, outputs, frames);
 }
 
 vst::VstInt32 CrushEffect::getProgram() { return currentProgramIndex.load(relaxed); }

@@ -35,8 +35,9 @@ public:
 
     void setParameter(vst::VstInt32 index, float value) override;
     float getParameter(vst::VstInt32 index) override;
-    void process(float** inputs, float** outputs, vst::VstInt32 sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, vst::VstInt32 sampleFrames) override;
+    // Final: the record's audio entries reach the engine without them (processEntry).
+    void process(float** inputs, float** outputs, vst::VstInt32 sampleFrames) final;
+    void processReplacing(float** inputs, float** outputs, vst::VstInt32 sampleFrames) final;
     vst::VstInt32 getProgram() override;
     void setProgram(vst::VstInt32 program) override;
     void setProgramName(const char* name) override;
@@ -67,6 +68,15 @@ protected:
     Program& current() { return *currentProgram.load(std::memory_order_relaxed); }
 
 private:
+    // The record's audio entries, straight to the block processor: through the virtual
+    // functions each host call took one more indirect hop, a measurable part of a 32-frame
+    // call.
+    static CrushEffect& of(vst::AEffect* e);
+    static void processEntry(vst::AEffect* e, float** inputs, float** outputs,
+                             vst::VstInt32 frames);
+    static void processReplacingEntry(vst::AEffect* e, float** inputs, float** outputs,
+                                      vst::VstInt32 frames);
+
     void applyToEngine(vst::VstInt32 index, float value);
     void applyLfoSetting(const ParameterDescriptor& parameter, float value);
 
