@@ -12,20 +12,7 @@ export LV2_PATH=$(realpath "$1")
 check=$2
 loop=$3
 uri=https://qorv.example/plugins/kravnik-ii
-work=$(mktemp -d)
-# A fixed name: the server registry keeps a slot per name it has seen.
-export JACK_DEFAULT_SERVER=kravnik-test-console
-export JACK_NO_AUDIO_RESERVATION=1
-pids=()
-# The host before the server, so each leaves the server's registry clean.
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[$i]}" 2>/dev/null || true
-    wait "${pids[$i]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/dummy-jack.sh"
 
 # Port symbol, port index, value.
 settings=(
@@ -41,9 +28,7 @@ for s in "${settings[@]}"; do
   check_args+=(--set "$index=$value")
 done
 
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 1024 >"$work/jackd.log" 2>&1 &
-pids+=($!)
-jack_wait -w -t 10 >/dev/null 2>&1 || { cat "$work/jackd.log"; exit 1; }
+start_dummy_jack kravnik-test-console
 
 # jalv reads commands from its standard input; a pipe held open keeps it running.
 mkfifo "$work/commands"
