@@ -35,7 +35,8 @@ public:
 
     void setParameter(vst::VstInt32 index, float value) override;
     float getParameter(vst::VstInt32 index) override;
-    // Final: the record's audio entries reach the engine without them (processEntry).
+    // Final: the record's audio entries (processEntry) call these directly, past the virtual
+    // dispatch, so no subclass may replace them.
     void process(float** inputs, float** outputs, vst::VstInt32 sampleFrames) final;
     void processReplacing(float** inputs, float** outputs, vst::VstInt32 sampleFrames) final;
     vst::VstInt32 getProgram() override;
