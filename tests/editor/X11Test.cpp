@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "LoadedModule.h"
+#include "XTestDrag.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 #include <atomic>
 #include <chrono>
@@ -85,23 +85,6 @@ TEST_F(X11Editor, WindowShowsTheHeadlessPanel) {
     live->editIdle();
 }
 
-// A drag of 100 pixels up, driven through XTest from a second connection while the UI
-// thread idles (the knob's drag loop runs inside one idle call).
-void dragUp(int x, int y, std::atomic<bool>& done) {
-    Display* d = XOpenDisplay(nullptr);
-    const auto step = [d](auto action) {
-        action();
-        XSync(d, False);
-        std::this_thread::sleep_for(30ms);
-    };
-    step([&] { XTestFakeMotionEvent(d, DefaultScreen(d), x, y, 0); });
-    step([&] { XTestFakeButtonEvent(d, 1, True, 0); });
-    for (int i = 1; i <= 10; ++i) step([&] { XTestFakeMotionEvent(d, DefaultScreen(d), x, y - 10 * i, 0); });
-    step([&] { XTestFakeButtonEvent(d, 1, False, 0); });
-    XCloseDisplay(d);
-    done.store(true);
-}
-
 TEST_F(X11Editor, XTestDragMovesTheKnobInsideAGesture) {
     Loaded live;
     ASSERT_EQ(live->editOpen(reinterpret_cast<void*>(parent)), 1);
@@ -109,7 +92,7 @@ TEST_F(X11Editor, XTestDragMovesTheKnobInsideAGesture) {
     idleFor(*live, 200ms);
     live.host().calls().clear();
     std::atomic<bool> done{false};
-    std::thread mouse(dragUp, kParentX + 49, kParentY + 89, std::ref(done));
+    std::thread mouse(dragUpThroughXTest, kParentX + 49, kParentY + 89, std::ref(done));
     while (!done.load()) {
         live->editIdle();
         std::this_thread::sleep_for(5ms);

@@ -25,11 +25,11 @@
 
 #include "LilvHost.h"
 #include "LoadedModule.h"
+#include "XTestDrag.h"
 
 // Last: Xlib's macros (Bool, None) would break the LV2 headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -292,26 +292,10 @@ TEST_F(X11Ui, lamp_ports_light_and_darken_their_lamp_only) {
     }
 }
 
-// A drag of 100 pixels up on the Samplerate knob, through XTest from a second connection while
-// the host's UI thread idles (the knob's drag loop runs inside one idle call).
-void dragUp(int x, int y, std::atomic<bool>& done) {
-    Display* d = XOpenDisplay(nullptr);
-    const auto step = [d](auto action) {
-        action();
-        XSync(d, False);
-        std::this_thread::sleep_for(30ms);
-    };
-    step([&] { XTestFakeMotionEvent(d, DefaultScreen(d), x, y, 0); });
-    step([&] { XTestFakeButtonEvent(d, 1, True, 0); });
-    for (int i = 1; i <= 10; ++i) step([&] { XTestFakeMotionEvent(d, DefaultScreen(d), x, y - 10 * i, 0); });
-    step([&] { XTestFakeButtonEvent(d, 1, False, 0); });
-    XCloseDisplay(d);
-    done.store(true);
-}
-
+// A drag of 100 pixels up on the Samplerate knob while the host's UI thread idles.
 void drag(UiHost& ui) {
     std::atomic<bool> done{false};
-    std::thread mouse(dragUp, kParentX + 49, kParentY + 89, std::ref(done));
+    std::thread mouse(dragUpThroughXTest, kParentX + 49, kParentY + 89, std::ref(done));
     while (!done.load()) {
         ui.idle();
         std::this_thread::sleep_for(5ms);
