@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <sndfile.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -17,20 +19,27 @@ extern char** environ;
 
 namespace toolrun {
 
-namespace {
-
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
-}  // namespace
+std::vector<std::string> filesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
-Result runTool(const std::vector<std::string>& args) {
-    ScratchDir capture;
-    const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
+Result runTool(const std::vector<std::string>& args) { return RunningTool(args).wait(); }
+
+RunningTool::RunningTool(const std::vector<std::string>& args) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kravnik-render-run.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a capture directory");
+    capture_ = pattern;
+    const std::string outPath = (capture_ / "stdout").string(), errPath = (capture_ / "stderr").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -43,14 +52,41 @@ Result runTool(const std::vector<std::string>& args) {
     for (auto& arg : command) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    // Every signal at its default and none blocked, whatever the test was started with (a
+    // shell's background job ignores SIGINT), so the tool meets signals as a user's would.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start kravnik-render");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return {exitCode, slurp(outPath), slurp(errPath)};
+    if (spawned != 0) {
+        std::filesystem::remove_all(capture_);
+        throw std::runtime_error("cannot start kravnik-render");
+    }
+}
+
+RunningTool::~RunningTool() {
+    if (pid_ > 0 && !ended_) waitpid(pid_, &status_, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(capture_, ignored);
+}
+
+bool RunningTool::ended() {
+    if (!ended_) ended_ = waitpid(pid_, &status_, WNOHANG) == pid_;
+    return ended_;
+}
+
+Result RunningTool::wait() {
+    if (!ended_) ended_ = waitpid(pid_, &status_, 0) == pid_;
+    const int exitCode = WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+    return {exitCode, fileBytes(capture_ / "stdout"), fileBytes(capture_ / "stderr")};
 }
 
 ScratchDir::ScratchDir() {

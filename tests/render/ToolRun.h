@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +17,27 @@ struct Result {
 };
 
 Result runTool(const std::vector<std::string>& args);
+
+// A kravnik-render started and not yet waited for, to be watched or sent signals meanwhile.
+class RunningTool {
+public:
+    explicit RunningTool(const std::vector<std::string>& args);
+    ~RunningTool();
+    RunningTool(const RunningTool&) = delete;
+    RunningTool& operator=(const RunningTool&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Without waiting.
+    bool ended();
+    // Waits for the end; a signal's end is 128 + its number, as a shell shows it.
+    Result wait();
+
+private:
+    std::filesystem::path capture_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+};
 
 // A fresh directory under the system's temporary one, removed with the object.
 class ScratchDir {
@@ -30,6 +53,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names in `dir`, hidden ones included, sorted.
+std::vector<std::string> filesIn(const std::filesystem::path& dir);
+// The file's bytes; empty when it cannot be read.
+std::string fileBytes(const std::filesystem::path& path);
 
 struct Audio {
     int sampleRate = 0;

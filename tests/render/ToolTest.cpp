@@ -11,6 +11,7 @@
 #include <sstream>
 
 using toolrun::Audio;
+using toolrun::filesIn;
 using toolrun::readAudio;
 using toolrun::runTool;
 using toolrun::ScratchDir;
@@ -32,13 +33,6 @@ Audio renderWith(const ScratchDir& dir, const std::vector<std::string>& options,
     const auto result = runTool(with(options, {input, dir.file(name)}));
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return readAudio(dir.file(name));
-}
-
-std::vector<std::string> filesIn(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 int countMatches(const std::string& text, const std::regex& pattern) {

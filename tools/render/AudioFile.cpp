@@ -1,12 +1,18 @@
 #include "AudioFile.h"
 
+#include "ByteSink.h"
+#include "OutputTarget.h"
+#include "TemporaryFile.h"
+
+#include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -37,27 +43,51 @@ std::vector<float> interleave(const StereoAudio& audio) {
     return samples;
 }
 
-// A file created by mkstemp is private; the output gets the permissions a new file would.
-void applyUmask(int fd) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-}
-
-std::string writeToDescriptor(int fd, int format, const StereoAudio& audio) {
+// Every write goes through the sink, so a failure in the final flush inside sf_close is seen too.
+std::string encodeTo(int fd, int format, const StereoAudio& audio) {
     SF_INFO info{};
     info.samplerate = audio.sampleRate;
     info.channels = 2;
     info.format = format;
-    SndfileHandle file(sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE));
-    if (!file) return sf_strerror(nullptr);
+    ByteSink sink(fd);
+    SndfileHandle file(sf_open_virtual(&ByteSink::callbacks(), SFM_WRITE, &info, &sink));
+    if (!file) return sink.failure().empty() ? sf_strerror(nullptr) : sink.failure();
     clipOnConversion(file.get());
     const std::vector<float> samples = interleave(audio);
     const auto frames = static_cast<sf_count_t>(audio.frames());
-    if (sf_writef_float(file.get(), samples.data(), frames) != frames)
-        return sf_strerror(file.get());
-    if (sf_close(file.release()) != 0) return "the file could not be finished";
+    const bool written = sf_writef_float(file.get(), samples.data(), frames) == frames;
+    const std::string libraryError = written ? std::string() : sf_strerror(file.get());
+    const bool closed = sf_close(file.release()) == 0;
+    if (std::string failure = sink.finish(); !failure.empty()) return failure;
+    if (!written) return libraryError;
+    if (!closed) return "the file could not be finished";
     return {};
+}
+
+// The replaced file's owner where the user may give it (root may), and its permissions.
+void keepModeAndOwner(int fd, const struct stat& existing) {
+    const bool ownerKept = fchown(fd, existing.st_uid, existing.st_gid) == 0;
+    // Set-user-ID and set-group-ID bits go only with the owner they were set for.
+    fchmod(fd, existing.st_mode & (ownerKept ? 07777 : 0777));
+}
+
+// A device or FIFO gets the bytes straight; replacing it would take it away from its users.
+std::string writeInPlace(const std::string& output, const OutputTarget& target, int format, const StereoAudio& audio) {
+    const int fd = open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return "cannot write " + output + ": " + std::strerror(errno);
+    std::string error = encodeTo(fd, format, audio);
+    if (close(fd) != 0 && error.empty()) error = std::strerror(errno);
+    return error.empty() ? error : "cannot write " + output + ": " + error;
+}
+
+std::string writeReplacing(const std::string& output, const OutputTarget& target, int format,
+                           const StereoAudio& audio) {
+    TemporaryFile temporary(target.path);
+    if (temporary.fd() < 0) return "cannot create a file beside " + output;
+    if (target.exists) keepModeAndOwner(temporary.fd(), target.existing);
+    std::string error = encodeTo(temporary.fd(), format, audio);
+    if (error.empty()) error = temporary.putInPlace();
+    return error.empty() ? error : "cannot write " + output + ": " + error;
 }
 
 }  // namespace
@@ -104,17 +134,10 @@ OutputFormat outputFormatFor(const std::string& path) {
 std::string writeAudioFile(const std::string& path, const StereoAudio& audio) {
     const OutputFormat format = outputFormatFor(path);
     if (format.sndfileFormat == 0) return format.error;
-    const std::filesystem::path target(path);
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return "cannot create a file beside " + path;
-    applyUmask(fd);
-    std::string error = writeToDescriptor(fd, format.sndfileFormat, audio);
-    if (close(fd) != 0 && error.empty()) error = "the file could not be finished";
-    if (!error.empty()) error = "cannot write " + path + ": " + error;
-    if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) error = "cannot create " + path;
-    if (!error.empty()) std::remove(temporary.c_str());
-    return error;
+    const OutputTarget target = findOutputTarget(path);
+    if (!target.error.empty()) return "cannot write " + path + ": " + target.error;
+    if (target.writtenInPlace) return writeInPlace(path, target, format.sndfileFormat, audio);
+    return writeReplacing(path, target, format.sndfileFormat, audio);
 }
 
 }  // namespace render
