@@ -76,12 +76,13 @@ sf_count_t ByteSink::read(void* data, sf_count_t count) {
     return taken;
 }
 
+// Every write is answered as whole: the caller learns of a failure from failure() and
+// finish(), and libsndfile's own failure paths are never taken (its Vorbis encoder's leaks).
 sf_count_t ByteSink::write(const void* data, sf_count_t count) {
-    if (failure_ != 0 || count <= 0) return 0;
+    if (failure_ != 0 || count <= 0) return count;
     if (!gathering_) {
         failure_ = writeAll(fd_, data, static_cast<std::size_t>(count));
-        // The caller learns of the failure from finish(); the count only stops the encoder.
-        return failure_ == 0 ? count : 0;
+        return count;
     }
     const auto end = static_cast<std::size_t>(position_ + count);
     if (end > gathered_.size()) gathered_.resize(end);

@@ -11,7 +11,7 @@ namespace render {
 
 // Writes straight to a descriptor that can seek. One that cannot (a FIFO, a terminal) gets the
 // whole file at the end, gathered in memory first, because the encoders go back to finish their
-// headers. After the first failed write nothing more is written.
+// headers. After the first failed write nothing more is written, and the encoder is let finish.
 class ByteSink {
 public:
     explicit ByteSink(int fd);
