@@ -26,10 +26,13 @@ constexpr const char* kEarlier = "an earlier render\n";
 // Whether any of the process's descriptors is a file in `dir` (named or unnamed).
 bool writesInto(pid_t pid, const std::filesystem::path& dir) {
     const std::string prefix = dir.string() + "/";
+    // Descriptors come and go, and the process may end, while the folder is read.
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
-        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-        if (!error && target.rfind(prefix, 0) == 0) return true;
+    std::filesystem::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        std::error_code gone;
+        const std::string target = std::filesystem::read_symlink(entry->path(), gone).string();
+        if (!gone && target.rfind(prefix, 0) == 0) return true;
     }
     return false;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 using toolrun::filesIn;
@@ -37,10 +38,10 @@ protected:
 
     std::string input() const { return dir_.file("in.wav"); }
 
-    std::string plainRender(const std::string& name) {
+    toolrun::Audio plainRender(const std::string& name) {
         const std::string path = reference_.file(name);
         EXPECT_EQ(runTool({input(), path}).exitCode, 0);
-        return toolrun::fileBytes(path);
+        return toolrun::readAudio(path);
     }
 
     ScratchDir dir_;
@@ -80,7 +81,13 @@ TEST_F(OutputTarget, AFifoReceivesTheWholeFileAndStaysAFifo) {
         const auto result = tool.wait();
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_TRUE(S_ISFIFO(statusOf(fifo).st_mode));
-        EXPECT_EQ(received, plainRender(name));
+        // Decoded, since a WAV file's peak chunk holds the second it was written in.
+        const std::string receivedFile = reference_.file(std::string("received-") + name);
+        std::ofstream(receivedFile, std::ios::binary) << received;
+        const toolrun::Audio expected = plainRender(name), got = toolrun::readAudio(receivedFile);
+        EXPECT_EQ(got.format, expected.format);
+        EXPECT_EQ(got.frames(), kFrames);
+        EXPECT_EQ(got.samples, expected.samples);
         std::filesystem::remove(fifo);
         EXPECT_EQ(filesIn(dir_.path()), std::vector<std::string>{"in.wav"});
     }
@@ -136,7 +143,7 @@ TEST_F(OutputTarget, ASymbolicLinkIsWrittenThroughToItsTarget) {
         {"nowhere-yet.flac", absent, absent},
         {"to-a-link.flac", links.file("absolute.flac"), existing},
     };
-    const std::string expected = plainRender("take.flac");
+    const std::vector<float> expected = plainRender("take.flac").samples;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
         const std::string link = links.file(c.link);
@@ -146,7 +153,7 @@ TEST_F(OutputTarget, ASymbolicLinkIsWrittenThroughToItsTarget) {
         EXPECT_EQ(result.exitCode, 0) << result.err;
         std::error_code notALink;
         EXPECT_EQ(std::filesystem::read_symlink(link, notALink).string(), c.pointsTo) << notALink.message();
-        EXPECT_EQ(toolrun::fileBytes(c.target), expected);
+        EXPECT_EQ(toolrun::readAudio(c.target).samples, expected);
         std::filesystem::remove(absent);
         EXPECT_EQ(filesIn(targets.path()), std::vector<std::string>{"take.flac"});
     }
