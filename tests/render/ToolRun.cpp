@@ -6,6 +6,7 @@
 #include <sndfile.h>
 #include <spawn.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,9 +34,41 @@ std::vector<std::string> filesIn(const std::filesystem::path& dir) {
     return names;
 }
 
+namespace {
+
+// The limit and the ignored SIGXFSZ are this process's while posix_spawn copies them to the
+// child; posix_spawn has no attribute for either.
+class InheritedLimit {
+public:
+    explicit InheritedLimit(const std::optional<FileSizeLimit>& limit) : active_(limit.has_value()) {
+        if (!active_) return;
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = static_cast<rlim_t>(limit->bytes);
+        if (setrlimit(RLIMIT_FSIZE, &lowered) != 0) throw std::runtime_error("cannot set a file size limit");
+        previousAction_ = signal(SIGXFSZ, SIG_IGN);
+    }
+    ~InheritedLimit() {
+        if (!active_) return;
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        signal(SIGXFSZ, previousAction_);
+    }
+    InheritedLimit(const InheritedLimit&) = delete;
+    InheritedLimit& operator=(const InheritedLimit&) = delete;
+
+private:
+    bool active_;
+    rlimit previous_{};
+    sighandler_t previousAction_ = SIG_DFL;
+};
+
+}  // namespace
+
 Result runTool(const std::vector<std::string>& args) { return RunningTool(args).wait(); }
 
-RunningTool::RunningTool(const std::vector<std::string>& args) {
+Result runTool(const std::vector<std::string>& args, FileSizeLimit limit) { return RunningTool(args, limit).wait(); }
+
+RunningTool::RunningTool(const std::vector<std::string>& args, std::optional<FileSizeLimit> limit) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kravnik-render-run.XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a capture directory");
     capture_ = pattern;
@@ -58,12 +91,16 @@ RunningTool::RunningTool(const std::vector<std::string>& args) {
     posix_spawnattr_init(&attributes);
     sigset_t all, none;
     sigfillset(&all);
+    if (limit) sigdelset(&all, SIGXFSZ);
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    const int spawned = [&] {
+        const InheritedLimit inherited(limit);
+        return posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    }();
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {

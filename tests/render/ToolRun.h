@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,17 @@ struct Result {
 
 Result runTool(const std::vector<std::string>& args);
 
+// What the tool may write to any one file, as `ulimit -f` sets it; with SIGXFSZ ignored, a
+// write beyond it falls short and fails with EFBIG, as on a full disk.
+struct FileSizeLimit {
+    std::uintmax_t bytes;
+};
+Result runTool(const std::vector<std::string>& args, FileSizeLimit limit);
+
 // A kravnik-render started and not yet waited for, to be watched or sent signals meanwhile.
 class RunningTool {
 public:
-    explicit RunningTool(const std::vector<std::string>& args);
+    explicit RunningTool(const std::vector<std::string>& args, std::optional<FileSizeLimit> limit = {});
     ~RunningTool();
     RunningTool(const RunningTool&) = delete;
     RunningTool& operator=(const RunningTool&) = delete;
