@@ -71,24 +71,33 @@ std::string readWhileRunning(const std::string& fifo, RunningTool& tool) {
 
 }  // namespace
 
+// Also through a symbolic link, as /dev/stdout is one to a shell's pipe.
 TEST_F(OutputTarget, AFifoReceivesTheWholeFileAndStaysAFifo) {
-    for (const char* name : {"pipe.wav", "pipe.flac"}) {
-        SCOPED_TRACE(name);
-        const std::string fifo = dir_.file(name);
+    struct Case {
+        const char* fifo;
+        const char* output;
+    };
+    const Case cases[] = {{"pipe.wav", "pipe.wav"}, {"pipe.flac", "pipe.flac"}, {"pipe.wav", "link.wav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::string fifo = dir_.file(c.fifo), output = dir_.file(c.output);
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
-        RunningTool tool({input(), fifo});
+        if (output != fifo) std::filesystem::create_symlink(c.fifo, output);
+        RunningTool tool({input(), output});
         const std::string received = readWhileRunning(fifo, tool);
         const auto result = tool.wait();
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_TRUE(S_ISFIFO(statusOf(fifo).st_mode));
         // Decoded, since a WAV file's peak chunk holds the second it was written in.
-        const std::string receivedFile = reference_.file(std::string("received-") + name);
+        const std::string receivedFile = reference_.file(std::string("received-") + c.fifo);
         std::ofstream(receivedFile, std::ios::binary) << received;
-        const toolrun::Audio expected = plainRender(name), got = toolrun::readAudio(receivedFile);
+        const toolrun::Audio expected = plainRender(c.fifo), got = toolrun::readAudio(receivedFile);
         EXPECT_EQ(got.format, expected.format);
         EXPECT_EQ(got.frames(), kFrames);
         EXPECT_EQ(got.samples, expected.samples);
+        EXPECT_EQ(std::filesystem::is_symlink(std::filesystem::symlink_status(output)), output != fifo);
         std::filesystem::remove(fifo);
+        std::filesystem::remove(output);
         EXPECT_EQ(filesIn(dir_.path()), std::vector<std::string>{"in.wav"});
     }
 }

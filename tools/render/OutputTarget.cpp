@@ -25,6 +25,10 @@ std::string linkTarget(const std::string& path, std::error_code& error) {
 OutputTarget findOutputTarget(const std::string& output) {
     OutputTarget target;
     target.path = output;
+    // Asked first, of the kernel: a link such as /dev/stdout may end at a pipe with no path.
+    target.exists = stat(output.c_str(), &target.existing) == 0;
+    target.writtenInPlace = target.exists && !S_ISREG(target.existing.st_mode);
+    if (target.writtenInPlace) return target;
     for (int links = 0;; ++links) {
         std::error_code error;
         std::string next = linkTarget(target.path, error);
@@ -32,17 +36,14 @@ OutputTarget findOutputTarget(const std::string& output) {
             target.error = error.message();
             return target;
         }
-        if (next.empty()) break;
+        // A link that points nowhere yet: the new file is made where it points, as a shell's > does.
+        if (next.empty()) return target;
         if (links == kMaxLinks) {
             target.error = std::strerror(ELOOP);
             return target;
         }
         target.path = std::move(next);
     }
-    // A link that points nowhere yet: the new file is made where it points, as a shell's > does.
-    target.exists = stat(target.path.c_str(), &target.existing) == 0;
-    target.writtenInPlace = target.exists && !S_ISREG(target.existing.st_mode);
-    return target;
 }
 
 }  // namespace render

@@ -8,7 +8,9 @@
 namespace render {
 
 struct OutputTarget {
-    std::string path;  // OUTPUT with every link followed; it may not exist yet
+    // OUTPUT itself for a device or FIFO (opening it follows the links), else OUTPUT with
+    // every link followed; it may not exist yet.
+    std::string path;
     bool exists = false;
     // A device, FIFO or socket is written straight, not replaced.
     bool writtenInPlace = false;
