@@ -1,6 +1,6 @@
 // kravnik-render where writes fall short, on a nearly full file system or beyond a file size
 // limit: every short write fails the run with one line and keeps the earlier OUTPUT, in each
-// format.
+// format and for the panel snapshot.
 #include "SmallFileSystem.h"
 #include "ToolRun.h"
 
@@ -21,35 +21,46 @@ constexpr int kRate = 48000;
 struct Case {
     const char* output;
     // Lengths that leave a large part of the file to the encoder's final flush inside
-    // sf_close: 32672 frames end FLAC's last 4096-frame block 4000 frames in.
+    // sf_close: 32672 frames end FLAC's last 4096-frame block 4000 frames in. 0: OUTPUT is
+    // the panel snapshot (--snapshot), which goes out the same way.
     long frames;
 };
 
 constexpr Case kCases[] = {
-    {"out.wav", 32672},
-    {"out.aiff", 32672},
-    {"out.flac", 32672},
-    {"out.ogg", 60000},
+    {"out.wav", 32672}, {"out.aiff", 32672}, {"out.flac", 32672}, {"out.ogg", 60000}, {"panel.png", 0},
 };
 
-// The input of one case, and the size of the file the swept render makes.
+// The input of one case, and the size of the file the swept run makes.
 struct Render {
+    explicit Render(const Case& swept) : c(swept) {}
+
+    const Case& c;
     ScratchDir dir;
     std::string input = dir.file("in.wav");
     std::uintmax_t needed = 0;
-    std::vector<std::string> args(const std::string& output) const { return {"--program", "2", input, output}; }
+
+    // The swept run, or with `earlier` a run that makes other bytes.
+    std::vector<std::string> args(const std::string& output, bool earlier = false) const {
+        const std::string program = earlier ? "0" : "2";
+        if (c.frames == 0) return {"--snapshot", output, "--program", program};
+        return {"--program", program, input, output};
+    }
+    bool whole(const std::string& output) const {
+        if (c.frames == 0) return toolrun::readPng(output).width == 512;
+        return toolrun::readAudio(output).frames() == c.frames;
+    }
 };
 
-void prepare(Render& render, const Case& c) {
-    toolrun::writeWav(render.input, toolrun::makeSignal(2, kRate, c.frames));
-    const std::string full = render.dir.file(c.output);
+void prepare(Render& render) {
+    if (render.c.frames != 0) toolrun::writeWav(render.input, toolrun::makeSignal(2, kRate, render.c.frames));
+    const std::string full = render.dir.file(render.c.output);
     ASSERT_EQ(runTool(render.args(full)).exitCode, 0);
     render.needed = std::filesystem::file_size(full);
 }
 
 // An earlier render at `output`, made without the limit; answers its bytes.
 std::string earlierRender(const Render& render, const std::string& output) {
-    EXPECT_EQ(runTool({render.input, output}).exitCode, 0);
+    EXPECT_EQ(runTool(render.args(output, true)).exitCode, 0);
     return toolrun::fileBytes(output);
 }
 
@@ -65,8 +76,8 @@ void expectFailedAndKept(const toolrun::Result& result, const std::string& outpu
 TEST(ShortWrites, OnANearlyFullFileSystemFailAndKeepTheEarlierOutputAtEveryFreeSpaceBelowTheNeed) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.output);
-        Render render;
-        ASSERT_NO_FATAL_FAILURE(prepare(render, c));
+        Render render(c);
+        ASSERT_NO_FATAL_FAILURE(prepare(render));
         // Room for the earlier output and the temporary beside it.
         SmallFileSystem fs(2 * render.needed + (64 << 10));
         if (!fs.mounted()) GTEST_SKIP() << fs.reason();
@@ -85,7 +96,7 @@ TEST(ShortWrites, OnANearlyFullFileSystemFailAndKeepTheEarlierOutputAtEveryFreeS
         ASSERT_TRUE(fs.leaveFree(neededBlocks * block));
         const auto result = runTool(render.args(output));
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(toolrun::readAudio(output).frames(), c.frames);
+        EXPECT_TRUE(render.whole(output));
     }
 }
 
@@ -94,8 +105,8 @@ TEST(ShortWrites, BeyondAFileSizeLimitFailAndKeepTheEarlierOutputAtEveryLimitBel
     constexpr std::uintmax_t kStep = 4096, kFirst = 1000;
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.output);
-        Render render;
-        ASSERT_NO_FATAL_FAILURE(prepare(render, c));
+        Render render(c);
+        ASSERT_NO_FATAL_FAILURE(prepare(render));
         ScratchDir out;
         const std::string output = out.file(c.output);
         const std::string earlier = earlierRender(render, output);
@@ -110,6 +121,6 @@ TEST(ShortWrites, BeyondAFileSizeLimitFailAndKeepTheEarlierOutputAtEveryLimitBel
         }
         const auto result = runTool(render.args(output), {render.needed});
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(toolrun::readAudio(output).frames(), c.frames);
+        EXPECT_TRUE(render.whole(output));
     }
 }

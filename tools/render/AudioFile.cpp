@@ -1,18 +1,12 @@
 #include "AudioFile.h"
 
 #include "ByteSink.h"
-#include "OutputTarget.h"
-#include "TemporaryFile.h"
+#include "OutputFile.h"
 
-#include <fcntl.h>
 #include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -64,32 +58,6 @@ std::string encodeTo(int fd, int format, const StereoAudio& audio) {
     return {};
 }
 
-// The replaced file's owner where the user may give it (root may), and its permissions.
-void keepModeAndOwner(int fd, const struct stat& existing) {
-    const bool ownerKept = fchown(fd, existing.st_uid, existing.st_gid) == 0;
-    // Set-user-ID and set-group-ID bits go only with the owner they were set for.
-    fchmod(fd, existing.st_mode & (ownerKept ? 07777 : 0777));
-}
-
-// A device or FIFO gets the bytes straight; replacing it would take it away from its users.
-std::string writeInPlace(const std::string& output, const OutputTarget& target, int format, const StereoAudio& audio) {
-    const int fd = open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return "cannot write " + output + ": " + std::strerror(errno);
-    std::string error = encodeTo(fd, format, audio);
-    if (close(fd) != 0 && error.empty()) error = std::strerror(errno);
-    return error.empty() ? error : "cannot write " + output + ": " + error;
-}
-
-std::string writeReplacing(const std::string& output, const OutputTarget& target, int format,
-                           const StereoAudio& audio) {
-    TemporaryFile temporary(target.path);
-    if (temporary.fd() < 0) return "cannot create a file beside " + output;
-    if (target.exists) keepModeAndOwner(temporary.fd(), target.existing);
-    std::string error = encodeTo(temporary.fd(), format, audio);
-    if (error.empty()) error = temporary.putInPlace();
-    return error.empty() ? error : "cannot write " + output + ": " + error;
-}
-
 }  // namespace
 
 ReadResult readAudioFile(const std::string& path) {
@@ -134,10 +102,7 @@ OutputFormat outputFormatFor(const std::string& path) {
 std::string writeAudioFile(const std::string& path, const StereoAudio& audio) {
     const OutputFormat format = outputFormatFor(path);
     if (format.sndfileFormat == 0) return format.error;
-    const OutputTarget target = findOutputTarget(path);
-    if (!target.error.empty()) return "cannot write " + path + ": " + target.error;
-    if (target.writtenInPlace) return writeInPlace(path, target, format.sndfileFormat, audio);
-    return writeReplacing(path, target, format.sndfileFormat, audio);
+    return writeOutputFile(path, [&](int fd) { return encodeTo(fd, format.sndfileFormat, audio); });
 }
 
 }  // namespace render

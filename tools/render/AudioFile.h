@@ -31,10 +31,8 @@ struct OutputFormat {
 // The format OUTPUT's extension asks for; no extension means 32-bit float WAV.
 OutputFormat outputFormatFor(const std::string& path);
 
-// Writes to a temporary file beside `path` (beside the file a symbolic link `path` points to)
-// and renames it into place, keeping the replaced file's permissions, so a failure never leaves
-// a partial file under the requested name. A device or FIFO is written straight. Answers an
-// error text, empty on success.
+// Writes `audio` in the format `path`'s extension asks for, as writeOutputFile writes files.
+// Answers an error text, empty on success.
 std::string writeAudioFile(const std::string& path, const StereoAudio& audio);
 
 }  // namespace render

@@ -13,8 +13,8 @@ namespace {
 
 ByteSink& sinkOf(void* user) { return *static_cast<ByteSink*>(user); }
 
-// Writes all `count` bytes, again after interruptions. Answers 0 or the errno of the failure.
-int writeAll(int fd, const void* data, std::size_t count) {
+// Answers 0 or the errno of the failure.
+int writeFully(int fd, const void* data, std::size_t count) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (count > 0) {
         const ssize_t written = ::write(fd, bytes, count);
@@ -29,6 +29,11 @@ int writeAll(int fd, const void* data, std::size_t count) {
 }
 
 }  // namespace
+
+std::string writeAll(int fd, const void* data, std::size_t count) {
+    const int failure = writeFully(fd, data, count);
+    return failure == 0 ? std::string() : std::strerror(failure);
+}
 
 ByteSink::ByteSink(int fd) : fd_(fd), gathering_(lseek(fd, 0, SEEK_CUR) < 0) {}
 
@@ -46,7 +51,7 @@ SF_VIRTUAL_IO& ByteSink::callbacks() {
 std::string ByteSink::failure() const { return failure_ == 0 ? std::string() : std::strerror(failure_); }
 
 std::string ByteSink::finish() {
-    if (failure_ == 0 && gathering_) failure_ = writeAll(fd_, gathered_.data(), gathered_.size());
+    if (failure_ == 0 && gathering_) failure_ = writeFully(fd_, gathered_.data(), gathered_.size());
     return failure();
 }
 
@@ -81,7 +86,7 @@ sf_count_t ByteSink::read(void* data, sf_count_t count) {
 sf_count_t ByteSink::write(const void* data, sf_count_t count) {
     if (failure_ != 0 || count <= 0) return count;
     if (!gathering_) {
-        failure_ = writeAll(fd_, data, static_cast<std::size_t>(count));
+        failure_ = writeFully(fd_, data, static_cast<std::size_t>(count));
         return count;
     }
     const auto end = static_cast<std::size_t>(position_ + count);

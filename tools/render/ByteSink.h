@@ -38,4 +38,8 @@ private:
     int failure_ = 0;          // errno of the first failed write
 };
 
+// Writes all `count` bytes, again after interruptions. Answers the failure's text, empty on
+// success.
+std::string writeAll(int fd, const void* data, std::size_t count);
+
 }  // namespace render

@@ -2,20 +2,20 @@
 
 #include <png.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace {
 
-struct File {
-    std::FILE* handle;
-    ~File() {
-        if (handle != nullptr) std::fclose(handle);
-    }
-};
+// Into memory: the file is written in one piece by the caller, whose writes are all checked.
+void append(png_structp png, png_bytep data, png_size_t size) {
+    auto& bytes = *static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    bytes.insert(bytes.end(), data, data + size);
+}
+
+void flushNothing(png_structp) {}
 
 // libpng reports errors by longjmp; the rows are prepared before it starts.
-bool writeRows(std::FILE* out, int width, int height, std::vector<png_bytep>& rows) {
+bool writeRows(std::vector<unsigned char>& out, int width, int height, std::vector<png_bytep>& rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -23,7 +23,7 @@ bool writeRows(std::FILE* out, int width, int height, std::vector<png_bytep>& ro
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, out);
+    png_set_write_fn(png, &out, append, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -36,8 +36,8 @@ bool writeRows(std::FILE* out, int width, int height, std::vector<png_bytep>& ro
 
 }  // namespace
 
-bool writePng(const std::uint32_t* pixels, int width, int height, const char* path) {
-    if (path == nullptr || pixels == nullptr || width <= 0 || height <= 0) return false;
+std::vector<unsigned char> encodePng(const std::uint32_t* pixels, int width, int height) {
+    if (pixels == nullptr || width <= 0 || height <= 0) return {};
     const int w = width;
     std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * height * 3);
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
@@ -52,7 +52,7 @@ bool writePng(const std::uint32_t* pixels, int width, int height, const char* pa
             line[x * 3 + 2] = static_cast<unsigned char>(p);
         }
     }
-    File file{std::fopen(path, "wb")};
-    if (file.handle == nullptr) return false;
-    return writeRows(file.handle, w, height, rows);
+    std::vector<unsigned char> file;
+    if (!writeRows(file, w, height, rows)) return {};
+    return file;
 }

@@ -1,4 +1,6 @@
+#include "ByteSink.h"
 #include "Commands.h"
+#include "OutputFile.h"
 #include "Plugin.h"
 
 #include "KravnikTestAccess.h"
@@ -39,10 +41,9 @@ std::string runSnapshot(const Options& options) {
     if (access->snapshot(effect->effect(), pixels.data(), width, height) != 1) {
         return "the module could not draw its panel";
     }
-    if (!writePng(pixels.data(), width, height, options.snapshotPath.c_str())) {
-        return "cannot write " + options.snapshotPath;
-    }
-    return {};
+    const std::vector<unsigned char> png = encodePng(pixels.data(), width, height);
+    if (png.empty()) return "cannot encode the panel as PNG";
+    return writeOutputFile(options.snapshotPath, [&](int fd) { return writeAll(fd, png.data(), png.size()); });
 }
 
 }  // namespace render
