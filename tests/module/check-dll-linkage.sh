@@ -48,11 +48,7 @@ done
 [ "$ids" = "${expected_ids}1 " ] || fail "resource ids '$ids', expected '${expected_ids}1 '"
 [ "$sizes" = "$expected_sizes" ] || fail "bitmap resource sizes '$sizes', expected the files' '$expected_sizes'"
 
-# The version resource's texts (UTF-16, as Windows stores them), each name followed by its value.
-texts=$(strings -el "$module" | tr '\n' '|')
-for pair in "CompanyName|Qorv" "ProductName|Kravnik II" "FileVersion|$version" "ProductVersion|$version"; do
-  case "$texts" in *"|$pair|"*) ;; *) fail "the version resource lacks ${pair/|/ = }" ;; esac
-done
+bash "$(dirname "$0")/check-version-resource.sh" "$module" "$version" || failed=1
 
 [ "$failed" = 0 ] && echo "DLL linkage: imports [$(echo $imports)], exports [$exports], resources [$ids], version $version"
 exit "$failed"

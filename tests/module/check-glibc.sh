@@ -1,28 +1,32 @@
 #!/usr/bin/env bash
-# Every shipped Linux binary, as the build installs it (all components, stripped, so plug-ins of
-# any format are included once they install), asks for no glibc symbol version newer than
-# NEWEST: the systems it names run them.
-#   check-glibc.sh BUILD_DIR NEWEST
+# Every shipped Linux binary asks for no glibc symbol version newer than NEWEST, so the systems
+# with that glibc run it. PLACE is a folder of shipped files (an unpacked archive) or a build
+# folder, which is installed first (all components, stripped, so plug-ins of any format are
+# included once they install).
+#   check-glibc.sh NEWEST PLACE
 set -euo pipefail
-build=$1
-newest_allowed=$2
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
+newest_allowed=$1
+place=$2
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-cmake --install "$build" --prefix "$stage" --strip >/dev/null
-binaries=$(cd "$stage" && find . -type f -name '*.so' | sort)
+if [ -f "$place/CMakeCache.txt" ]; then
+  stage=$(mktemp -d)
+  trap 'rm -rf "$stage"' EXIT
+  cmake --install "$place" --prefix "$stage" --strip >/dev/null
+  place=$stage
+fi
+binaries=$(cd "$place" && find . -type f -name '*.so' | sort)
 # The VST 2 module at least; an empty list would pass anything.
-grep -qx './KravnikII.so' <<<"$binaries" || fail "the install holds no KravnikII.so (found: $(echo $binaries))"
+grep -qx './KravnikII.so' <<<"$binaries" || fail "no KravnikII.so among the shipped files (found: $(echo $binaries))"
 
 report=""
 for binary in $binaries; do
-  newest=$(objdump -T "$stage/$binary" | grep -o 'GLIBC_[0-9][0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -n 1)
+  newest=$(objdump -T "$place/$binary" | grep -o 'GLIBC_[0-9][0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -n 1)
   [ -n "$newest" ] || { fail "$binary: no versioned C library symbols found"; continue; }
   if [ "$(printf '%s\n%s\n' "$newest" "$newest_allowed" | sort -V | tail -n 1)" != "$newest_allowed" ]; then
     fail "$binary asks for GLIBC_$newest, newer than GLIBC_$newest_allowed:"
-    objdump -T "$stage/$binary" | grep -F "GLIBC_$newest"
+    objdump -T "$place/$binary" | grep -F "GLIBC_$newest"
   fi
   report+=" ${binary#./} (GLIBC_$newest)"
 done
