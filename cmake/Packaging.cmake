@@ -55,6 +55,13 @@ foreach(format ${kravnik_formats})
   install(FILES ${text} DESTINATION . COMPONENT docs)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT docs)
+# The DLLs carry the mingw-w64 runtime and winpthreads, whose terms ask for their notices
+# beside the binaries: the tool chain's own list of them.
+if(WIN32)
+  set(KRAVNIK_MINGW_NOTICES /usr/share/doc/mingw-w64-common/copyright CACHE FILEPATH
+      "The copyright and licence notices of the mingw-w64 runtime")
+  install(FILES ${KRAVNIK_MINGW_NOTICES} DESTINATION . RENAME THIRD-PARTY-mingw-w64.txt COMPONENT docs)
+endif()
 
 set(CPACK_PACKAGE_NAME KravnikII)
 set(CPACK_PACKAGE_VENDOR Qorv)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The release archives as a user unpacks them. Each holds one folder named for the version and
 # the system, and in it the licence, the manual (HTML) and, for each plug-in format it carries,
-# the plug-in and INSTALL-<format>.txt, which names the version and the folders hosts look in;
-# nothing else. The Linux archive carries VST 2 and LV2, the Windows ones VST 2, each with VST 3
+# the plug-in and INSTALL-<format>.txt, which names the version and the folders hosts look in,
+# and in the Windows ones the notices of the runtime linked into the DLLs; nothing else. The Linux archive carries VST 2 and LV2, the Windows ones VST 2, each with VST 3
 # and CLAP where the build makes them. Every binary is stripped and of the archive's machine;
 # the Linux plug-ins load and run in a host (kravnik-render, lv2file) and ask for no glibc newer
 # than the build's figure; the DLLs carry their version resource. dist/SHA256SUMS lists exactly
@@ -71,6 +71,7 @@ checkArchive() {
   top="$work/$name/$name"
 
   local expected="LICENSE manual.html" present=""
+  [ "$system" = windows ] && expected+=" THIRD-PARTY-mingw-w64.txt"
   for format in VST2 LV2 VST3 CLAP; do
     local files=${format_files[$format-$system]:-}
     [ -n "$files" ] && [ -e "$top/$files" ] || continue
@@ -89,6 +90,9 @@ checkArchive() {
   [ "$listing" = "$(tr ' ' '\n' <<<"$expected" | sort | tr '\n' ' ')" ] || fail "$archive holds '$listing', expected '$expected'"
 
   grep -q 'MIT License' "$top/LICENSE" || fail "the LICENSE in $archive is not the MIT licence"
+  if [ "$system" = windows ]; then
+    grep -q 'winpthreads' "$top/THIRD-PARTY-mingw-w64.txt" || fail "the runtime notices in $archive do not cover winpthreads"
+  fi
   grep -q "<p>Version $version</p>" "$top/manual.html" || fail "the manual in $archive names no version $version"
   grep -q 'src="data:image/png;base64,' "$top/manual.html" || fail "the manual in $archive carries no panel picture"
 
