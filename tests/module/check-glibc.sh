@@ -16,7 +16,10 @@ if [ -f "$place/CMakeCache.txt" ]; then
   cmake --install "$place" --prefix "$stage" --strip >/dev/null
   place=$stage
 fi
-binaries=$(cd "$place" && find . -type f -name '*.so' | sort)
+# Every ELF file, whatever its name (a CLAP plug-in ends in .clap).
+binaries=$(cd "$place" && find . -type f | sort | while read -r f; do
+  if [ "$(head -c 4 "$f" | od -An -c | tr -d ' ')" = '177ELF' ]; then echo "$f"; fi
+done)
 # The VST 2 module at least; an empty list would pass anything.
 grep -qx './KravnikII.so' <<<"$binaries" || fail "no KravnikII.so among the shipped files (found: $(echo $binaries))"
 

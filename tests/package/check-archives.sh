@@ -5,7 +5,7 @@
 # and in the Windows ones the notices of the runtime linked into the DLLs; nothing else. The Linux archive carries VST 2 and LV2, the Windows ones VST 2, each with VST 3
 # and CLAP where the build makes them. Every binary is stripped and of the archive's machine;
 # the Linux plug-ins load and run in a host (kravnik-render, lv2file) and ask for no glibc newer
-# than the build's figure; the DLLs carry their version resource. dist/SHA256SUMS lists exactly
+# than the build's figure, and the LV2 bundle carries the version; the DLLs carry their version resource. dist/SHA256SUMS lists exactly
 # the three archives with their sums.
 #   check-archives.sh DIST_DIR LINUX_BUILD_DIR
 set -euo pipefail
@@ -46,6 +46,11 @@ checkBinary() {
 checkLinuxRuns() {
   local top=$1
   bash "$here/../module/check-glibc.sh" "$newest_glibc" "$top" || fail "a binary in the Linux archive asks for a newer glibc"
+  local major minor patch
+  IFS=. read -r major minor patch <<<"$version"
+  grep -q "lv2:minorVersion $((2 * (100 * major + minor))) ;" "$top/KravnikII.lv2/kravnik-ii.ttl" &&
+    grep -q "lv2:microVersion $((2 * patch)) ;" "$top/KravnikII.lv2/kravnik-ii.ttl" ||
+    fail "the LV2 bundle's version is not $version's"
   "$render" --plugin "$top/KravnikII.so" --list >"$work/list" 2>&1 || { cat "$work/list"; fail "the archived VST 2 module does not load"; }
   grep -q 'Random Trash' "$work/list" || fail "the archived VST 2 module lists no programs"
   "$render" --plugin "$top/KravnikII.so" --demo "$work/demo" >/dev/null 2>&1 || fail "the archived VST 2 module does not render"
