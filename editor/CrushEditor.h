@@ -40,8 +40,6 @@ public:
     // UI thread, while open.
     CrushKnob* knobFor(int parameter) const;
     CrushValueDisplay* readoutFor(int parameter) const;
-    CrushFilterStrip* getFilterStrip() const { return filterStrip; }
-    CMovieBitmap* getLamp(int lamp) const { return lamps[lamp]; }
 
 protected:
     void takeRecordedChanges() override;

@@ -18,7 +18,6 @@ public:
     virtual void setText(const char* text, bool centred);
 
     int getTextWidth() const { return textWidth; }
-    bool isCentred() const { return centred; }
     const unsigned char* getGlyphs() const { return glyphs; }
 
 private:

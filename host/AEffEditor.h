@@ -40,8 +40,6 @@ public:
     // Any thread: marks the panel for a redraw at the next idle; draws nothing itself.
     virtual void postUpdate() {}
 
-    AudioEffect* getEffect() const { return effect; }
-
 protected:
     AudioEffect* effect;
     void* systemWindow = nullptr;

@@ -57,7 +57,6 @@ public:
                             vst::VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
         return audioMaster ? audioMaster(&cEffect, opcode, index, value, ptr, opt) : 0;
     }
-    bool hasHost() const { return audioMaster != nullptr; }
 
 protected:
     void setFlag(vst::VstInt32 flag, bool state) {

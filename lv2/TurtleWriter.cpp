@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "KravnikVersion.h"
 #include "Parameters.h"
 #include "PortLayout.h"
 #include "Program.h"
@@ -152,8 +153,7 @@ void audioPort(std::FILE* out, std::uint32_t index, bool input, const char* symb
                  input ? "InputPort" : "OutputPort", index, symbol, name);
 }
 
-// The version is 0.2.0: LV2 reads an odd minor or micro version as a development release, so
-// the vendor version 1 has no literal counterpart; hosts only compare versions to pick the newer.
+// The version is the product's, as KravnikVersion.h maps it to LV2's minor and micro numbers.
 bool writePlugin(const std::string& dir) {
     std::FILE* out = openIn(dir, "kravnik-ii.ttl");
     if (out == nullptr) return false;
@@ -161,10 +161,10 @@ bool writePlugin(const std::string& dir) {
     std::fputs("@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n\n", out);
     std::fprintf(out,
                  "<%s>\n    a lv2:Plugin, lv2:DistortionPlugin, doap:Project ;\n    doap:name \"Kravnik II\" ;\n"
-                 "    doap:maintainer [ foaf:name \"Qorv\" ] ;\n    lv2:minorVersion 2 ;\n    lv2:microVersion 0 ;\n"
+                 "    doap:maintainer [ foaf:name \"Qorv\" ] ;\n    lv2:minorVersion %d ;\n    lv2:microVersion %d ;\n"
                  "    lv2:requiredFeature urid:map ;\n    lv2:optionalFeature lv2:hardRTCapable ;\n    ui:ui <%s> ;\n"
                  "    lv2:port [\n",
-                 lv2uri::kPlugin, lv2uri::kUi);
+                 lv2uri::kPlugin, KRAVNIK_LV2_MINOR_VERSION, KRAVNIK_LV2_MICRO_VERSION, lv2uri::kUi);
     for (int i = 0; i < kNumParams; ++i) {
         if (!parameterPort(out, i)) {
             std::fprintf(stderr, "kravnik-lv2-ttl: a scale point of parameter %d misses its text\n", i);

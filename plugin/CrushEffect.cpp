@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Conversions.h"
+#include "KravnikVersion.h"
 #include "SyncRatio.h"
 #include "TextCopy.h"
 
@@ -207,7 +208,7 @@ bool CrushEffect::getProductString(char* text) {
     return true;
 }
 
-vst::VstInt32 CrushEffect::getVendorVersion() { return 1; }
+vst::VstInt32 CrushEffect::getVendorVersion() { return KRAVNIK_VST2_VENDOR_VERSION; }
 
 vst::VstInt32 CrushEffect::canDo(const char* text) {
     if (text == nullptr) return -1;

@@ -5,6 +5,7 @@ namespace {
 constexpr float kPerLevel = 1.0f / 127.0f;
 constexpr int kFirstController = 68;
 constexpr int kLastController = 97;
+constexpr int kControlChange = 0xB0;
 
 }  // namespace
 
@@ -12,23 +13,14 @@ void EventQueue::clear() {
     writeIndex = 0;
     readIndex = 0;
     count = 0;
-    for (QueuedEvent& entry : entries) {
-        entry = QueuedEvent{};
-        entry.note = -1;
-        entry.paramIndex = -1;
-    }
+    for (QueuedEvent& entry : entries) entry = QueuedEvent{-1, 0.0f};
 }
 
-QueuedEvent& EventQueue::push(std::int32_t channel, std::int32_t sampleOffset) {
-    QueuedEvent& slot = entries[writeIndex];
-    slot.sampleOffset = sampleOffset;
-    slot.channel = channel;
-    slot.kind = kEventParam;
-    slot.note = -1;
-    slot.reserved = 0;
-    slot.paramIndex = -1;
+void EventQueue::push(std::int32_t paramIndex, float value) {
+    if (full()) return;
+    entries[writeIndex] = QueuedEvent{paramIndex, value};
     writeIndex = (writeIndex + 1) % kEventQueueSize;
-    return slot;
+    ++count;
 }
 
 const QueuedEvent* EventQueue::take() {
@@ -48,28 +40,10 @@ void EventQueue::queueMidi(const vst::VstEvents& list) {
         if (full()) return;
         const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
         const auto status = static_cast<unsigned char>(midi->midiData[0]);
-        const auto data1 = static_cast<unsigned char>(midi->midiData[1]);
-        const auto data2 = static_cast<unsigned char>(midi->midiData[2]);
-        const std::int32_t channel = status & 0x0F;
-        const int message = status & 0xF0;
-        if (message == 0x80 || message == 0x90) {
-            const int velocity = message == 0x80 ? 0 : data2;
-            QueuedEvent& slot = push(channel, midi->deltaFrames);
-            slot.note = data1;
-            if (velocity > 0) {
-                slot.velocity = velocity;
-                slot.kind = kEventNoteOn;
-                slot.value = static_cast<float>(velocity) * kPerLevel;
-            } else {
-                slot.kind = kEventNoteOff;
-            }
-            commit();
-        } else if (message == 0xB0) {
-            if (data1 < kFirstController || data1 > kLastController) continue;
-            QueuedEvent& slot = push(channel, midi->deltaFrames);
-            slot.paramIndex = data1 - kFirstController;
-            slot.value = static_cast<float>(data2) * kPerLevel;
-            commit();
-        }
+        const auto controller = static_cast<unsigned char>(midi->midiData[1]);
+        const auto level = static_cast<unsigned char>(midi->midiData[2]);
+        if ((status & 0xF0) != kControlChange) continue;
+        if (controller < kFirstController || controller > kLastController) continue;
+        push(controller - kFirstController, static_cast<float>(level) * kPerLevel);
     }
 }

@@ -9,20 +9,9 @@
 
 inline constexpr std::int32_t kEventQueueSize = 1024;
 
-enum QueuedEventKind : std::int32_t {
-    kEventParam = 1,
-    kEventNoteOn = 2,
-    kEventNoteOff = 4,
-};
-
+// A control change as the drain applies it: the parameter and its new value.
 struct QueuedEvent {
-    std::int32_t sampleOffset;
-    std::int32_t kind;
-    std::int32_t channel;
-    std::int32_t note;  // -1 for a parameter change
-    std::int32_t reserved;
-    std::int32_t paramIndex;  // -1 for a note
-    std::int32_t velocity;
+    std::int32_t paramIndex;
     float value;
 };
 
@@ -30,10 +19,8 @@ class EventQueue {
 public:
     void clear();
     bool full() const { return count == kEventQueueSize; }
-    // Fills the slot at writeIndex as a parameter change of the channel and advances; the
-    // caller completes it and commits. Callers check `full` first: a full ring drops the newest.
-    QueuedEvent& push(std::int32_t channel, std::int32_t sampleOffset);
-    void commit() { count = count < kEventQueueSize ? count + 1 : kEventQueueSize; }
+    // Queues a change unless the ring is full, in which case the newest is dropped.
+    void push(std::int32_t paramIndex, float value);
     // The oldest waiting entry, or null; `release` counts it handled.
     const QueuedEvent* take();
     void release() { count = count > 0 ? count - 1 : 0; }
@@ -42,8 +29,8 @@ public:
     std::int32_t readPosition() const { return readIndex; }
     std::int32_t writePosition() const { return writeIndex; }
 
-    // Queues the MIDI events of a host's list: control changes 68..97 and notes; the rest,
-    // and anything arriving while the ring is full, is dropped.
+    // Queues the control changes 68..97 of a host's list; the rest (notes too, which move
+    // nothing), and anything arriving while the ring is full, is dropped.
     void queueMidi(const vst::VstEvents& events);
 
 private:

@@ -67,7 +67,6 @@ public:
     void setHostScale(float factor) { hostScale.store(factor, std::memory_order_relaxed); }
     // The open window's zoom; 0 while closed.
     int zoom() const { return backend != nullptr ? backend->zoom() : 0; }
-    int knobMode() const { return currentKnobMode; }
 
 protected:
     // UI thread: apply what other threads recorded to the controls.

@@ -23,11 +23,9 @@ public:
 
     int getWidth() const { return image.width(); }
     int getHeight() const { return image.height(); }
-    bool isLoaded() const { return image.width() > 0; }
     const PixelBuffer& pixels() const { return image; }
 
     void setTransparentColor(CColor colour) { transparent = colour; }
-    CColor getTransparentColor() const { return transparent; }
 
     // Copies the block starting at `offset` into `rect` of the context, clipped.
     void draw(CDrawContext* context, const CRect& rect, CPoint offset = {});

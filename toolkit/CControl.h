@@ -17,13 +17,9 @@ public:
 
     virtual void setValue(float newValue) { value = newValue; }
     virtual float getValue() const { return value; }
-    void setDefaultValue(float v) { defaultValue = v; }
     float getDefaultValue() const { return defaultValue; }
-    float getMin() const { return vmin; }
-    float getMax() const { return vmax; }
     void setTag(std::int32_t t) { tag = t; }
     std::int32_t getTag() const { return tag; }
-    CControlListener* getListener() const { return listener; }
     CBitmap* getBackground() const { return background; }
 
     bool isDirty() const override;

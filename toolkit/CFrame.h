@@ -20,8 +20,6 @@ public:
     CBitmap* getBackground() const { return background; }
     // Takes the view over; later views lie above earlier ones.
     void addView(CView* view);
-    int viewCount() const { return static_cast<int>(views.size()); }
-    CView* viewAt(int index) const { return views[static_cast<std::size_t>(index)]; }
     void setModalView(CView* view) { modalView = view; }
     CView* getModalView() const { return modalView; }
 
@@ -47,7 +45,6 @@ public:
     const PixelBuffer& pixels() const { return window; }
     WindowBackend* getBackend() const;
     AEffGUIEditor* getEditor() const { return editor; }
-    void* getSystemWindow() const { return systemWindow; }
     // Views drawn since the frame was made (a measure for tests and benchmarks).
     long drawCount() const { return viewsDrawn; }
 

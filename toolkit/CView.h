@@ -28,7 +28,6 @@ public:
     bool getMouseEnabled() const { return mouseEnabled; }
 
     const CRect& getViewSize() const { return size; }
-    void setViewSize(const CRect& rect) { size = rect; }
     bool hitTest(CPoint where) const { return size.contains(where); }
 
     void attached(CFrame* owner) { frame = owner; }

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Builds everything from scratch, each variant in a fresh build folder (build/<preset> and the
-# fuzzing build are removed first), and runs the whole test suite: the release build, the same
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests under
-# ThreadSanitizer, the editor's real-window tests under Xvfb, the LV2 bundle in real hosts
-# (lv2file, jalv on a dummy JACK server, jalv.gtk3 under Xvfb), then the 64- and 32-bit Windows
-# DLLs' tests under Wine (after the Linux ones: they compare their audio with the Linux
-# module's), a smoke run of the benchmarks, the release archives and a bounded fuzzing run. Any failure stops it with
-# a non-zero exit.
+# fuzzing build are removed first), and runs the whole test suite through the workflow presets
+# of CMakePresets.json (configure, build, test and, where a variant ships, package): the release
+# build with its archive, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the threaded tests under ThreadSanitizer (the editor's real-window tests under Xvfb and the
+# LV2 bundle in real hosts, lv2file, jalv on a dummy JACK server and jalv.gtk3 under Xvfb, among
+# them), then the 64- and 32-bit Windows DLLs' tests under Wine (after the Linux ones: they
+# compare their audio with the Linux module's) with their archives, a smoke run of the
+# benchmarks, the archives as a user unpacks them, a second build of the archives in other
+# folders that must give the same SHA256SUMS, and a bounded fuzzing run. Any failure stops it
+# with a non-zero exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 jobs="$(nproc)"
+export CMAKE_BUILD_PARALLEL_LEVEL="$jobs" CTEST_PARALLEL_LEVEL="$jobs"
 # The editor's zoom follows these; the tests set them where they test them.
 unset KRAVNIK_UI_SCALE GDK_SCALE
 
@@ -28,25 +32,21 @@ trap cleanup EXIT
 WINEPREFIX="$KRAVNIK_WINEPREFIX" bash tools/wine-prefix.sh >"$wine_home/prefix.log" 2>&1 &
 prefix_job=$!
 
-for preset in release asan tsan windows-x64 windows-x86; do
-  section "build $preset"
-  rm -rf "build/$preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+# Each archive is written into dist/, its sum into dist/SHA256SUMS.
+rm -rf dist
+workflow() {
+  section "workflow $1"
+  rm -rf "build/$1"
+  cmake --workflow --preset "$1"
+}
+for preset in release asan tsan; do
+  workflow "$preset"
 done
-
-section "tests: release"
-ctest --preset release -j "$jobs"
-section "tests: address and undefined-behaviour sanitizers"
-ctest --preset asan -j "$jobs"
-section "tests: thread sanitizer"
-ctest --preset tsan
 
 section "Wine prefix"
 wait "$prefix_job" || { cat "$wine_home/prefix.log"; exit 1; }
 for preset in windows-x64 windows-x86; do
-  section "tests: $preset under Wine"
-  ctest --preset "$preset" -j "$jobs"
+  workflow "$preset"
 done
 
 section "benchmarks: smoke run"
@@ -56,9 +56,8 @@ done
 bash bench/module/compare-speed.sh --seconds 0.1 --rounds 1
 
 section "packaging"
-rm -rf dist
-bash tools/package.sh
-bash tests/package/check-archives.sh "$(pwd)/dist" "$(sed -n 's/^project(KravnikII VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+bash tests/package/check-archives.sh dist build/release
+bash tests/package/check-reproducible.sh dist
 
 section "fuzzing"
 rm -rf build/fuzz

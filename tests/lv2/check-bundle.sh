@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The built bundle as a user's system sees it: lv2_validate finds no error in its Turtle (its
 # exit code alone says little, so its summary line is read), the DSP binary needs no window
-# system or GUI library, neither asks for a newer C library than glibc 2.36, and each binary
-# exports only its LV2 entry.
+# system or GUI library, and each binary exports only its LV2 entry (the C library versions
+# of every shipped binary are checked by tests/module/check-glibc.sh).
 #   check-bundle.sh BUNDLE static|shared BUILD_DIR
 # static: the C++ runtime is linked in (release); shared: a sanitized build keeps the runtimes.
 # The lv2 install component of BUILD_DIR installs exactly the bundle's files.
@@ -26,19 +26,12 @@ if grep -qi 'warning' <<<"$report"; then grep -i 'warning' <<<"$report"; fail "l
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' '; }
 dsp_needs=$(needed "$bundle/kravnik-ii.so")
 for lib in $dsp_needs; do
-  allowed=" libc.so.6 libm.so.6 ld-linux-x86-64.so.2 "
+  allowed=" libc.so.6 libm.so.6 libpthread.so.0 ld-linux-x86-64.so.2 "
   [ "$runtime" = shared ] && allowed+="libstdc++.so.6 libgcc_s.so.1 libasan.so.8 libubsan.so.1 libtsan.so.2 "
   case "$allowed" in
     *" $lib "*) ;;
     *) fail "the DSP binary needs $lib" ;;
   esac
-done
-
-# No newer C library than the VST 2 module asks for (Debian 12's).
-for f in kravnik-ii.so kravnik-ii-ui.so; do
-  newest=$(objdump -T "$bundle/$f" | grep -o 'GLIBC_[0-9][0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -n 1)
-  [ -n "$newest" ] || fail "$f: no versioned C library symbols found"
-  [ "$(printf '%s\n2.36\n' "$newest" | sort -V | tail -n 1)" = 2.36 ] || fail "$f asks for GLIBC_$newest"
 done
 
 exports() { objdump -T "$1" | awk '$2 == "g" && $4 != "*UND*" { print $NF }' | sort | tr '\n' ' '; }

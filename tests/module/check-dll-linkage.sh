@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The DLL as Windows sees it: it imports system DLLs only (the C++ runtime, libgcc and
 # winpthread are linked in), exports exactly VSTPluginMain and main, undecorated, both the
-# same function, and carries the panel's bitmaps 128 to 138 as resources, each the size of its
-# BMP file.
-#   check-dll-linkage.sh MODULE OBJDUMP BITMAP_DIR
+# same function, carries the panel's bitmaps 128 to 138 as resources, each the size of its
+# BMP file, and a version resource naming the company, the product and VERSION.
+#   check-dll-linkage.sh MODULE OBJDUMP BITMAP_DIR VERSION
 set -euo pipefail
 module=$1
 objdump=$2
 bitmaps=$3
+version=$4
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
@@ -31,22 +32,23 @@ addresses=$(printf '%s\n' "$headers" |
             sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\] +base\[[[:space:]]*[0-9]*\] \([0-9a-f]*\).*/\1/p' | sort -u | wc -l)
 [ "$addresses" = 1 ] || fail "the two exports lead to $addresses addresses, expected 1"
 
-# The resource tree: one type (RCDATA, 10), under it the ids, each with one language and a leaf
-# of the resource's size, in id order.
+# The resource tree: two types, RCDATA (10) with the bitmaps' ids and VERSION (16) with id 1,
+# each id with one language and a leaf, the bitmaps' of their files' sizes, in id order.
 resources=$(printf '%s\n' "$headers" | sed -n '/The .rsrc Resource Directory section/,/^$/p')
-types=$(printf '%s\n' "$resources" | grep -c 'Type Table' || true)
-ids=$(printf '%s\n' "$resources" | sed -n 's/^[0-9a-f]*     Entry: ID: 0x\([0-9a-f]*\).*/\1/p' |
-      while read -r hex; do echo $((16#$hex)); done | tr '\n' ' ')
-sizes=$(printf '%s\n' "$resources" | sed -n 's/.*Leaf: Addr: 0x[0-9a-f]*, Size: 0x\([0-9a-f]*\).*/\1/p' |
-        while read -r hex; do echo $((16#$hex)); done | tr '\n' ' ')
+hexList() { while read -r hex; do echo $((16#$hex)); done | tr '\n' ' '; }
+types=$(printf '%s\n' "$resources" | sed -n 's/^[0-9a-f]*   Entry: ID: 0x\([0-9a-f]*\).*/\1/p' | hexList)
+ids=$(printf '%s\n' "$resources" | sed -n 's/^[0-9a-f]*     Entry: ID: 0x\([0-9a-f]*\).*/\1/p' | hexList)
+sizes=$(printf '%s\n' "$resources" | sed -n 's/.*Leaf: Addr: 0x[0-9a-f]*, Size: 0x\([0-9a-f]*\).*/\1/p' | head -n 11 | hexList)
 expected_ids="" expected_sizes=""
 for id in $(seq 128 138); do
   expected_ids+="$id "
   expected_sizes+="$(stat -c %s "$bitmaps/$id.bmp") "
 done
-[ "$types" = 1 ] || fail "$types resource types, expected 1"
-[ "$ids" = "$expected_ids" ] || fail "resource ids '$ids', expected '$expected_ids'"
-[ "$sizes" = "$expected_sizes" ] || fail "resource sizes '$sizes', expected the files' '$expected_sizes'"
+[ "$types" = "10 16 " ] || fail "resource types '$types', expected '10 16 '"
+[ "$ids" = "${expected_ids}1 " ] || fail "resource ids '$ids', expected '${expected_ids}1 '"
+[ "$sizes" = "$expected_sizes" ] || fail "bitmap resource sizes '$sizes', expected the files' '$expected_sizes'"
 
-[ "$failed" = 0 ] && echo "DLL linkage: imports [$(echo $imports)], exports [$exports], bitmap resources [$ids]"
+bash "$(dirname "$0")/check-version-resource.sh" "$module" "$version" || failed=1
+
+[ "$failed" = 0 ] && echo "DLL linkage: imports [$(echo $imports)], exports [$exports], resources [$ids], version $version"
 exit "$failed"

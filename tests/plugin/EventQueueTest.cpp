@@ -82,7 +82,7 @@ TEST_F(QueueFixture, SameControllerOnAnyChannelMovesTheSameParameter) {
     }
 }
 
-TEST_F(QueueFixture, OnlyControllersAndNotesAreQueued) {
+TEST_F(QueueFixture, OnlyControllers68To97AreQueued) {
     EventList events;
     events.add(0xB0, 67, 100);
     events.add(0xB0, 98, 100);
@@ -90,45 +90,45 @@ TEST_F(QueueFixture, OnlyControllersAndNotesAreQueued) {
     events.add(0xE0, 0, 64);       // pitch bend
     events.add(0xD0, 40, 0);       // channel pressure
     events.add(0xA0, 60, 40);      // poly pressure
+    events.add(0x90, 60, 0);       // note on, velocity 0
+    events.add(0x93, 61, 100);     // note on
+    events.add(0x80, 62, 50);      // note off
     events.add(0xB0, 70, 100, 6);  // not a MIDI event
     events.add(0x40, 70, 100);     // running-status data byte
     effect->processEvents(events.list());
     EXPECT_EQ(effect->eventQueue().waiting(), 0);
-
-    EventList notes;
-    notes.add(0x90, 60, 0);
-    notes.add(0x93, 61, 100);
-    notes.add(0x80, 62, 50);
-    effect->processEvents(notes.list());
-    EXPECT_EQ(effect->eventQueue().waiting(), 3);
     process();
     for (int i = 0; i < kNumParams; ++i) EXPECT_EQ(effect->getParameter(i), factoryPrograms[0].values[i]);
     invariantHolds();
 }
 
-TEST(EventQueueEntries, NoteEntriesCarryKindVelocityAndValue) {
+TEST_F(QueueFixture, NotesTakeNoSlotsFromControllers) {
+    EventList events;
+    for (int i = 0; i < kEventQueueSize; ++i) events.add(0x90, 60, 100);
+    events.add(0xB0, 68, 0);
+    for (int i = 0; i < kEventQueueSize; ++i) events.add(0x80, 60, 0);
+    events.add(0xB0, 69, 127);
+    effect->processEvents(events.list());
+    EXPECT_EQ(effect->eventQueue().waiting(), 2);
+    process();
+    EXPECT_EQ(effect->getParameter(0), 0.0f);
+    EXPECT_EQ(effect->getParameter(1), 1.0f);
+}
+
+TEST(EventQueueEntries, AnEntryCarriesTheParameterAndTheLevelOver127) {
     EventQueue queue;
     queue.clear();
     EventList events;
-    events.add(0x92, 60, 0);
-    events.add(0x95, 61, 127);
     events.add(0xB1, 80, 3);
+    events.add(0xBF, 68, 127);
     queue.queueMidi(*events.list());
-    const QueuedEvent* off = queue.take();
-    EXPECT_EQ(off->kind, kEventNoteOff);
-    EXPECT_EQ(off->channel, 2);
-    EXPECT_EQ(off->paramIndex, -1);
+    const QueuedEvent* first = queue.take();
+    EXPECT_EQ(first->paramIndex, 12);
+    EXPECT_EQ(first->value, 3.0f * (1.0f / 127.0f));
     queue.release();
-    const QueuedEvent* on = queue.take();
-    EXPECT_EQ(on->kind, kEventNoteOn);
-    EXPECT_EQ(on->note, 61);
-    EXPECT_EQ(on->velocity, 127);
-    EXPECT_EQ(on->value, 1.0f);
-    queue.release();
-    const QueuedEvent* cc = queue.take();
-    EXPECT_EQ(cc->kind, kEventParam);
-    EXPECT_EQ(cc->note, -1);
-    EXPECT_EQ(cc->paramIndex, 12);
+    const QueuedEvent* second = queue.take();
+    EXPECT_EQ(second->paramIndex, 0);
+    EXPECT_EQ(second->value, 1.0f);
     queue.release();
     EXPECT_EQ(queue.take(), nullptr);
 }

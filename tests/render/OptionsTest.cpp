@@ -65,6 +65,7 @@ TEST(Options, AcceptsEachOptionInBothSpellings) {
         {{"--scale=3", "--snapshot", "p.png"}, [](const Options& o) { EXPECT_EQ(o.snapshotScale, 3); }},
         {{"--snapshot", "p.png", "--scale", "1"}, [](const Options& o) { EXPECT_EQ(o.snapshotScale, 1); }},
         {{"--help", "--bogus"}, [](const Options& o) { EXPECT_EQ(o.mode, Mode::help); }},
+        {{"--version", "--bogus"}, [](const Options& o) { EXPECT_EQ(o.mode, Mode::version); }},
         {{"--", "--odd-name.wav", "-"},
          [](const Options& o) {
              EXPECT_EQ(o.input, "--odd-name.wav");

@@ -125,6 +125,12 @@ TEST(Render, ExplicitPluginPathIsUsed) {
     EXPECT_EQ(viaDefault.samples, viaPath.samples);
 }
 
+TEST(Version, PrintsTheProjectVersionAndStops) {
+    const auto result = runTool({"--version", "in.wav", "out.wav"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "kravnik-render " KRAVNIK_PROJECT_VERSION " (Kravnik II by Qorv)\n");
+}
+
 TEST(List, PrintsEveryParameterAndProgram) {
     const auto result = runTool({"--list", "--set", "Dry/Wet=0.5"});
     ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -2,8 +2,8 @@
 // foreign event types, random bytes, running-status data bytes, every channel. Each list and
 // each event is its own heap block of exactly its size, so a read past the list's numEvents
 // pointers or past an event is an AddressSanitizer finding. Between bursts the parameters
-// must follow a model of the queue: controllers 68..97 move parameters 0..29, notes take a
-// slot and move nothing, a full queue of 1024 drops the newcomers.
+// must follow a model of the queue: controllers 68..97 move parameters 0..29, everything else
+// (notes too) takes no slot, a full queue of 1024 drops the newcomers.
 #include "TortureSupport.h"
 
 #include <gtest/gtest.h>
@@ -133,16 +133,14 @@ struct QueueModel {
         for (vst::VstInt32 i = 0; i < numEvents; ++i) {
             const RawEvent& e = events[static_cast<std::size_t>(i)];
             if (e.null || e.type != vst::kVstMidiType) continue;
-            const int message = e.midi[0] & 0xF0;
-            const bool note = message == 0x80 || message == 0x90;
-            const bool control = message == 0xB0 && e.midi[1] >= 68 && e.midi[1] <= 97;
-            if (!note && !control) continue;
+            const bool control = (e.midi[0] & 0xF0) == 0xB0 && e.midi[1] >= 68 && e.midi[1] <= 97;
+            if (!control) continue;
             if (waiting == kQueueSize) {
                 ++dropped;
                 continue;
             }
             ++waiting;
-            if (control) values[e.midi[1] - 68] = static_cast<float>(e.midi[2]) * kPerLevel;
+            values[e.midi[1] - 68] = static_cast<float>(e.midi[2]) * kPerLevel;
         }
     }
     void drained() { waiting = 0; }

@@ -20,8 +20,6 @@ public:
     // LOGPIXELSX.
     std::optional<int> densityZoom(void* parent) override;
 
-    HWND windowHandle() const { return window; }
-
 protected:
     bool openWindow(void* parent, int width, int height) override;
     void blit(const PixelBuffer& source, const CRect& area) override;

@@ -170,6 +170,9 @@ ParseResult parseOptions(std::span<const std::string> args) {
         } else if (arg == "--help" || arg == "-h") {
             options.mode = Mode::help;
             return result;
+        } else if (arg == "--version") {
+            options.mode = Mode::version;
+            return result;
         } else {
             result.error = applyOption(args, i, options);
         }
@@ -202,7 +205,8 @@ std::string_view usage() {
            "                     settings given\n"
            "  --scale N          with --snapshot: the panel at zoom N (1, 2 or 3), each of its\n"
            "                     pixels an N x N block, as a window at that zoom shows it\n"
-           "  --help             this text\n";
+           "  --help             this text\n"
+           "  --version          the version of the tool and plug-in it comes with\n";
 }
 
 }  // namespace render

@@ -8,7 +8,7 @@
 
 namespace render {
 
-enum class Mode { render, list, demo, snapshot, help };
+enum class Mode { render, list, demo, snapshot, help, version };
 
 struct ParameterSetting {
     std::string parameter;  // a name as the plug-in shows it, or an index

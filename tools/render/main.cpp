@@ -1,5 +1,6 @@
 // kravnik-render: runs audio through the Kravnik II plug-in from the command line.
 #include "Commands.h"
+#include "KravnikVersion.h"
 #include "Options.h"
 
 #include <cstdio>
@@ -20,6 +21,9 @@ std::string run(const render::Options& options) {
             return render::runSnapshot(options);
         case render::Mode::help:
             std::fputs(render::usage().data(), stdout);
+            return {};
+        case render::Mode::version:
+            std::puts("kravnik-render " KRAVNIK_VERSION " (Kravnik II by Qorv)");
             return {};
     }
     return "unhandled mode";
