@@ -8,7 +8,6 @@
 #include "EditorCrowd.h"
 #include "LoadedModule.h"
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -26,32 +25,12 @@ void idle(Plugin& editor) { editor->editIdle(); }
 // Not the panel drawn without a window, where the parent could not take one.
 bool inWindow(Plugin& editor) { return editor.access().isHeadless(editor.effect()) == 0; }
 
-// Xlib's default handler, as a host that sets none has it, ends the process on any error
-// that reaches it; the crowd runs in a process of its own.
 TEST(X11Crowd, ErrorsOnEditorsConnectionsDoNotEndAHostWithoutAHandler) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            XSetErrorHandler(nullptr);
-            HostWindows windows;
-            const int shown = openCrowdAndDestroyParents(windows, openEditor, idle, inWindow);
-            std::exit(shown == kCrowd ? 0 : 2);
-        },
-        testing::ExitedWithCode(0), "");
+    expectCrowdToLeaveTheDefaultHandlerAlone(openEditor, idle, inWindow);
 }
 
 TEST(X11Crowd, TheHostsHandlerSeesItsOwnErrorsAndNoneOfTheEditors) {
-    CountingHandler::errors = 0;
-    const XErrorHandler previous = XSetErrorHandler(CountingHandler::count);
-    {
-        HostWindows windows;
-        EXPECT_EQ(openCrowdAndDestroyParents(windows, openEditor, idle, inWindow), kCrowd);
-        EXPECT_EQ(CountingHandler::errors, 0);
-        XDestroyWindow(windows.display, windows.gone);  // an error of the host's own
-        XSync(windows.display, False);
-        EXPECT_EQ(CountingHandler::errors, 1);
-    }
-    EXPECT_EQ(XSetErrorHandler(previous), &CountingHandler::count);
+    expectCrowdToLeaveTheHostsHandlerItsOwnErrors(openEditor, idle, inWindow);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // Editors opened by the dozen into a host's windows on an X server (run under xvfb-run), the
 // way a host with a large session opens them, then a parent that is no window, then every
 // parent destroyed under its open editor. Every editor keeps a display connection of its own,
-// so this reaches far more connections than any fixed table of them would hold.
+// so the crowd holds some forty of them at once.
 #pragma once
 
+#include <gtest/gtest.h>
+
+// After gtest: Xlib defines macros (None, Bool) that clash with its names.
 #include <X11/Xlib.h>
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -81,5 +85,37 @@ struct CountingHandler {
         return 0;
     }
 };
+
+// With Xlib's default handler, as a host that sets none has it, any error that reaches it
+// ends the process: the crowd runs in a process of its own, which must live and show kCrowd
+// editors.
+template <typename Open, typename Idle, typename InWindow>
+void expectCrowdToLeaveTheDefaultHandlerAlone(Open open, Idle idle, InWindow inWindow) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            XSetErrorHandler(nullptr);
+            HostWindows windows;
+            std::exit(openCrowdAndDestroyParents(windows, open, idle, inWindow) == kCrowd ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// With a handler of the host's own, which stays in place and sees the error of the host's own
+// connection and none of the crowd's.
+template <typename Open, typename Idle, typename InWindow>
+void expectCrowdToLeaveTheHostsHandlerItsOwnErrors(Open open, Idle idle, InWindow inWindow) {
+    CountingHandler::errors = 0;
+    const XErrorHandler previous = XSetErrorHandler(CountingHandler::count);
+    {
+        HostWindows windows;
+        EXPECT_EQ(openCrowdAndDestroyParents(windows, open, idle, inWindow), kCrowd);
+        EXPECT_EQ(CountingHandler::errors, 0);
+        XDestroyWindow(windows.display, windows.gone);
+        XSync(windows.display, False);
+        EXPECT_EQ(CountingHandler::errors, 1);
+    }
+    EXPECT_EQ(XSetErrorHandler(previous), &CountingHandler::count);
+}
 
 }  // namespace moduletest
