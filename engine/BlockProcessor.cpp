@@ -178,10 +178,10 @@ void runSubBlocks(EngineState& s, BlockClient& client, std::int32_t n, RunSpan r
     });
 }
 
-// A call that ends before the next control update, with both channels. The time and the
-// clock are needed only by that update, so they are asked for and followed after the span:
-// the clock's double arithmetic does not hold up the switch into the call's floating-point
-// mode, and the call keeps fewer values across its calls.
+// A call that ends before the next control update, with both channels on buffers apart
+// (buffersApart). The time and the clock are needed only by that update, so they are asked
+// for and followed after the span: the clock's double arithmetic does not hold up the switch
+// into the call's floating-point mode, and the call keeps fewer values across its calls.
 [[gnu::always_inline]] inline void runStereoCall(EngineState& s, BlockClient& client,
                                                  const Kernels& kernel, float** inputs,
                                                  float** outputs, std::int32_t n) {
@@ -195,7 +195,8 @@ void runSubBlocks(EngineState& s, BlockClient& client, std::int32_t n, RunSpan r
 }
 
 // Every other call: the position is followed first, for the control updates within the call.
-// Out of line, so that the common call keeps a small frame.
+// Outputs that overlap inputs other than in place read copies of the inputs. Out of line, so
+// that the common call keeps a small frame.
 [[gnu::noinline]] void runCall(EngineState& s, BlockClient& client, const Kernels& kernel,
                                float** inputs, float** outputs, std::int32_t n) {
     trackPosition(s, client.hostTransport(), n);
