@@ -5,9 +5,9 @@
 set(kravnik_release_on_unload_source ${CMAKE_CURRENT_LIST_DIR}/../runtime/ReleaseOnUnload.cpp)
 
 function(kravnik_release_on_unload target)
-  # Sanitized builds keep the shared runtime, whose pool belongs to the whole process; the
-  # Windows DLLs' unloading is not measured here.
-  if(KRAVNIK_SANITIZE OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  # Sanitized builds keep the shared runtime, whose pool belongs to the whole process. The
+  # Linux binaries and the Windows DLLs link the runtime in.
+  if(KRAVNIK_SANITIZE OR NOT (CMAKE_SYSTEM_NAME STREQUAL "Linux" OR WIN32))
     return()
   endif()
   target_sources(${target} PRIVATE ${kravnik_release_on_unload_source})

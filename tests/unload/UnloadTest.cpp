@@ -1,10 +1,15 @@
 // Hosts that scan or reload plug-ins in their own process load and unload a binary many
-// times. Each of the three plug-in binaries, loaded, used and unloaded 200 times, works again
-// on every load and leaves the heap as it found it, give or take a few bytes per load.
+// times. Each plug-in binary (the VST 2 module, on Linux the LV2 DSP and UI binaries too),
+// loaded, used and unloaded 200 times, works again on every load and leaves the heap as it
+// found it, give or take a few bytes per load.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <malloc.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -13,9 +18,11 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
+#endif
 
 #include "Host.h"
 #include "Instance.h"
@@ -30,16 +37,32 @@ namespace {
 
 constexpr int kWarmUp = 5;
 constexpr int kCycles = 200;
-// One load's worth of the runtime's exception pool is about 71 kB; a binary that gave back
-// everything but that would grow by 14 MB here.
+// One load's worth of the runtime's exception pool is about 71 kB (19 kB in the 32-bit DLL);
+// a binary that gave back everything but that would grow by 14 MB (3.8 MB) here.
+#if defined(_WIN32) && defined(__i386__)
+// The 32-bit tool chain's unwinder keeps some 400 bytes per load of a binary that unwinds.
+constexpr long kMostGrowth = 100 * 1024;
+#else
 constexpr long kMostGrowth = 32 * 1024;
-constexpr const char* kPluginUri = "https://qorv.example/plugins/kravnik-ii";
-constexpr const char* kUiUri = "https://qorv.example/plugins/kravnik-ii#ui";
+#endif
 
 // Bytes the allocator has handed out and not had back.
 long heapInUse() {
 #if defined(__SANITIZE_ADDRESS__)
     return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#elif defined(_WIN32)
+    HANDLE heaps[64];
+    const DWORD count = GetProcessHeaps(64, heaps);
+    long busy = 0;
+    for (DWORD i = 0; i < count && i < 64; ++i) {
+        PROCESS_HEAP_ENTRY entry{};
+        HeapLock(heaps[i]);
+        while (HeapWalk(heaps[i], &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) busy += static_cast<long>(entry.cbData);
+        }
+        HeapUnlock(heaps[i]);
+    }
+    return busy;
 #else
     return static_cast<long>(mallinfo2().uordblks);
 #endif
@@ -62,6 +85,10 @@ void useVstModule() {
     fx->processReplacing(ins, outs, 64);
     EXPECT_NE(out[63], 0.0f);
 }
+
+#if !defined(_WIN32)
+constexpr const char* kPluginUri = "https://qorv.example/plugins/kravnik-ii";
+constexpr const char* kUiUri = "https://qorv.example/plugins/kravnik-ii#ui";
 
 // The library at `path` loaded, its entry found and checked by `use`, and unloaded.
 void loadUseUnload(const std::string& path, const char* entry, const std::function<void(void*)>& use) {
@@ -110,6 +137,8 @@ void useUiDescriptor(void* entry) {
     EXPECT_STREQ(d->URI, kUiUri);
 }
 
+#endif
+
 struct Binary {
     const char* name;
     std::function<void()> cycle;
@@ -128,6 +157,10 @@ TEST_P(LoadCycles, LeaveTheHeapAsTheyFoundIt) {
     EXPECT_LT(growth, kMostGrowth) << growth / kCycles << " bytes per load";
 }
 
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(Binaries, LoadCycles, testing::Values(Binary{"Vst2Module", [] { useVstModule(); }}),
+                         [](const testing::TestParamInfo<Binary>& info) { return std::string(info.param.name); });
+#else
 const std::string kBundle = KRAVNIK_LV2_BUNDLE;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,5 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Binary{"Lv2Dsp", [] { loadUseUnload(kBundle + "/kravnik-ii.so", "lv2_descriptor", useDspDescriptor); }},
                     Binary{"Lv2Ui", [] { loadUseUnload(kBundle + "/kravnik-ii-ui.so", "lv2ui_descriptor", useUiDescriptor); }}),
     [](const testing::TestParamInfo<Binary>& info) { return std::string(info.param.name); });
+#endif
 
 }  // namespace
