@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Conversions.h"
+#include "CopiedInputs.h"
 #include "FloatModeScope.h"
 #include "SampleKernel.h"
 
@@ -73,16 +74,18 @@ bool bothChannels(float** inputs, float** outputs) {
            inputs[1] != nullptr && outputs[0] != nullptr && outputs[1] != nullptr;
 }
 
+// A sub-block of `count` frames, reading the inputs from frame `from` on and writing the
+// outputs from frame `done` on.
 void runSubBlock(EngineState& s, const Kernels& kernels, bool stereo, float** inputs,
-                 float** outputs, std::int32_t done, std::int32_t count) {
+                 std::int32_t from, float** outputs, std::int32_t done, std::int32_t count) {
     if (stereo) {
         // A call's first sub-block, and most calls at small blocks have one, takes the host's
         // arrays as they are.
-        if (done == 0) {
+        if (from == 0 && done == 0) {
             kernels.stereo(s, inputs, outputs, count);
             return;
         }
-        const float* const in[2] = {inputs[0] + done, inputs[1] + done};
+        const float* const in[2] = {inputs[0] + from, inputs[1] + from};
         float* const out[2] = {outputs[0] + done, outputs[1] + done};
         kernels.stereo(s, in, out, count);
         return;
@@ -91,7 +94,7 @@ void runSubBlock(EngineState& s, const Kernels& kernels, bool stereo, float** in
         float* in = inputs != nullptr ? inputs[c] : nullptr;
         float* out = outputs != nullptr ? outputs[c] : nullptr;
         if (in == nullptr || out == nullptr) continue;
-        kernels.channel(s, c, in + done, out + done, count);
+        kernels.channel(s, c, in + from, out + done, count);
     }
 }
 
@@ -123,18 +126,16 @@ void followClock(EngineState& s, double hostPosition, double sampleRate, double 
                 time->tempoValid ? time->tempo : 120.0, n);
 }
 
-// The sub-blocks of a call that reaches a control update, or whose channels the stereo
-// kernel does not serve. Out of line, so that the common call keeps a small frame.
-[[gnu::noinline]] void runSubBlocks(EngineState& s, BlockClient& client, const Kernels& kernel,
-                                    bool stereo, float** inputs, float** outputs,
-                                    std::int32_t n) {
+// The sub-blocks of a call, each run by runSpan(done, count), with the control updates between.
+template <typename RunSpan>
+void runSubBlocks(EngineState& s, BlockClient& client, std::int32_t n, RunSpan runSpan) {
     std::int32_t done = 0;
     std::int32_t left = n;
     while (left > 0) {
         const auto count = static_cast<std::int32_t>(s.samplesToControl);
         // One kernel run per sub-block, whether or not an update ends it.
         const bool updateDue = count <= left;
-        runSubBlock(s, kernel, stereo, inputs, outputs, done, updateDue ? count : left);
+        runSpan(done, updateDue ? count : left);
         if (!updateDue) {
             s.samplesToControl = s.samplesToControl - static_cast<float>(left);
             return;
@@ -150,10 +151,37 @@ void followClock(EngineState& s, double hostPosition, double sampleRate, double 
     }
 }
 
-// A call that ends before the next control update, with both channels. The time and the
-// clock are needed only by that update, so they are asked for and followed after the span:
-// the clock's double arithmetic does not hold up the switch into the call's floating-point
-// mode, and the call keeps fewer values across its calls.
+// The sub-blocks of a call that reaches a control update, or whose channels the stereo
+// kernel does not serve, on the host's buffers. Out of line, so that the common call keeps a
+// small frame.
+[[gnu::noinline]] void runOnHostBuffers(EngineState& s, BlockClient& client,
+                                        const Kernels& kernel, float** inputs, float** outputs,
+                                        std::int32_t n) {
+    const bool stereo = bothChannels(inputs, outputs);
+    runSubBlocks(s, client, n, [&](std::int32_t done, std::int32_t count) {
+        runSubBlock(s, kernel, stereo, inputs, done, outputs, done, count);
+    });
+}
+
+// The sub-blocks of a call whose outputs overlap its inputs, reading copies of the inputs.
+[[gnu::noinline]] void runOnCopiedInputs(EngineState& s, BlockClient& client,
+                                         const Kernels& kernel, float** inputs,
+                                         float** outputs, std::int32_t n) {
+    const bool stereo = bothChannels(inputs, outputs);
+    CopiedInputs copies(s, inputs, n);
+    runSubBlocks(s, client, n, [&](std::int32_t done, std::int32_t count) {
+        if (float** copied = copies.at(done, count)) {
+            runSubBlock(s, kernel, stereo, copied, 0, outputs, done, count);
+        } else {
+            runSubBlock(s, kernel, stereo, inputs, done, outputs, done, count);
+        }
+    });
+}
+
+// A call that ends before the next control update, with both channels on buffers apart
+// (buffersApart). The time and the clock are needed only by that update, so they are asked
+// for and followed after the span: the clock's double arithmetic does not hold up the switch
+// into the call's floating-point mode, and the call keeps fewer values across its calls.
 [[gnu::always_inline]] inline void runStereoCall(EngineState& s, BlockClient& client,
                                                  const Kernels& kernel, float** inputs,
                                                  float** outputs, std::int32_t n) {
@@ -167,13 +195,18 @@ void followClock(EngineState& s, double hostPosition, double sampleRate, double 
 }
 
 // Every other call: the position is followed first, for the control updates within the call.
-// Out of line, so that the common call keeps a small frame.
+// Outputs that overlap inputs other than in place read copies of the inputs. Out of line, so
+// that the common call keeps a small frame.
 [[gnu::noinline]] void runCall(EngineState& s, BlockClient& client, const Kernels& kernel,
                                float** inputs, float** outputs, std::int32_t n) {
     trackPosition(s, client.hostTransport(), n);
     if (n == 0) return;
     FloatModeScope floatMode(s.floatModeMemo);
-    runSubBlocks(s, client, kernel, bothChannels(inputs, outputs), inputs, outputs, n);
+    if (outputsOverlapInputs(inputs, outputs, n)) {
+        runOnCopiedInputs(s, client, kernel, inputs, outputs, n);
+    } else {
+        runOnHostBuffers(s, client, kernel, inputs, outputs, n);
+    }
     countDownLamps(s, client, n);
 }
 
@@ -183,7 +216,8 @@ void followClock(EngineState& s, double hostPosition, double sampleRate, double 
                                                 float** outputs, std::int32_t n) {
     if (n < 0) return;
     // Most calls at small blocks.
-    if (n > 0 && bothChannels(inputs, outputs) && static_cast<std::int32_t>(s.samplesToControl) > n) {
+    if (n > 0 && bothChannels(inputs, outputs) && static_cast<std::int32_t>(s.samplesToControl) > n &&
+        buffersApart(inputs, outputs, n)) {
         runStereoCall(s, client, kernel, inputs, outputs, n);
         return;
     }

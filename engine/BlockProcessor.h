@@ -28,7 +28,9 @@ protected:
 };
 
 // `process` adds to the outputs, `processReplacing` writes them. A null buffer array counts
-// as every channel of it missing; a channel whose input or output is null is skipped.
+// as every channel of it missing; a channel whose input or output is null is skipped. Outputs
+// may share samples with the inputs in any way (see CopiedInputs): each input is read as the
+// host gave it, then channel 0's output is written and then channel 1's.
 void process(EngineState& state, BlockClient& client, float** inputs, float** outputs,
              std::int32_t sampleFrames);
 void processReplacing(EngineState& state, BlockClient& client, float** inputs,

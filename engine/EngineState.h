@@ -89,6 +89,11 @@ struct EngineState {
     // checks only what other threads may have moved since.
     std::int32_t unfilteredReadyRateHz = -1;
     FloatModeMemo floatModeMemo;  // the audio call's floating-point mode
+
+    // Copies of the inputs of a call whose outputs overlap them (CopiedInputs); last, so that
+    // the fields above keep their places.
+    static constexpr int kCopiedFrames = 8192;
+    alignas(16) float copiedInputs[kNumChannels][kCopiedFrames];
 };
 
 // Builds the tables and sets the values given once at construction.

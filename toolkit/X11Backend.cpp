@@ -64,10 +64,14 @@ bool X11Backend::connect() {
     if (display == nullptr) {
         display = XOpenDisplay(nullptr);
         if (display == nullptr) return false;
+        if (!trapX11Errors(display)) {
+            XCloseDisplay(display);
+            display = nullptr;
+            return false;
+        }
         ++heldObjects;
-        trapX11Errors(display);
     }
-    return display != nullptr;
+    return true;
 }
 
 std::optional<int> X11Backend::densityZoom(void*) {
@@ -114,8 +118,6 @@ void X11Backend::close() {
         XDestroyWindow(display, window);
         --heldObjects;
     }
-    XSync(display, False);
-    releaseX11Errors(display);
     XCloseDisplay(display);
     --heldObjects;
     display = nullptr;

@@ -1,59 +1,53 @@
 #include "X11ErrorTrap.h"
 
-#include <atomic>
+// Xlib's interface for extensions: XESetWireToError, the hook that may drop an error on one
+// connection before any handler sees it.
+#include <X11/Xlibint.h>
+
+#include <cstdlib>
 
 namespace {
 
-constexpr int kSlots = 32;
+// The note's place on a connection's list of extension records, whose numbers Xlib hands
+// out from 1 upwards, so no extension's record can carry it.
+constexpr int kNoteNumber = -0x4B52564E;
 
-struct Slot {
-    std::atomic<Display*> display{nullptr};
-    std::atomic<bool> failed{false};
-};
-
-Slot slots[kSlots];
-std::atomic<XErrorHandler> replaced{nullptr};
-std::atomic<int> trapped{0};
-
-Slot* slotOf(Display* display) {
-    for (Slot& slot : slots) {
-        if (slot.display.load(std::memory_order_relaxed) == display) return &slot;
-    }
-    return nullptr;
+XEDataObject objectOf(Display* display) {
+    XEDataObject object;
+    object.display = display;
+    return object;
 }
 
-int onXError(Display* display, XErrorEvent* event) {
-    if (Slot* slot = slotOf(display)) {
-        slot->failed.store(true, std::memory_order_relaxed);
-        return 0;
-    }
-    XErrorHandler previous = replaced.load(std::memory_order_relaxed);
-    return previous != nullptr ? previous(display, event) : 0;
+// A connection's note: private_data holds a word that is not 0 while an error is untaken.
+XExtData* noteOf(Display* display) {
+    return XFindOnExtensionList(XEHeadOfExtensionList(objectOf(display)), kNoteNumber);
+}
+
+// The note holds no memory of its own; Xlib frees the record when the connection closes.
+int keepPrivateData(XExtData*) { return 0; }
+
+// Called on the thread that reads the connection, for every error on it.
+Bool noteError(Display* display, XErrorEvent*, xError*) {
+    if (XExtData* note = noteOf(display)) note->private_data = reinterpret_cast<XPointer>(1);
+    return False;  // dropped: no error handler is called
 }
 
 }  // namespace
 
-void trapX11Errors(Display* display) {
-    Slot* slot = slotOf(nullptr);
-    if (slot == nullptr) return;
-    slot->failed.store(false, std::memory_order_relaxed);
-    slot->display.store(display, std::memory_order_relaxed);
-    if (trapped.fetch_add(1, std::memory_order_relaxed) == 0) {
-        replaced.store(XSetErrorHandler(onXError), std::memory_order_relaxed);
-    }
-}
-
-void releaseX11Errors(Display* display) {
-    Slot* slot = slotOf(display);
-    if (slot == nullptr) return;
-    slot->display.store(nullptr, std::memory_order_relaxed);
-    if (trapped.fetch_sub(1, std::memory_order_relaxed) != 1) return;
-    // Someone who installed a handler after us keeps theirs.
-    XErrorHandler current = XSetErrorHandler(replaced.load(std::memory_order_relaxed));
-    if (current != onXError) XSetErrorHandler(current);
+bool trapX11Errors(Display* display) {
+    auto* note = static_cast<XExtData*>(std::calloc(1, sizeof(XExtData)));
+    if (note == nullptr) return false;
+    note->number = kNoteNumber;
+    note->free_private = keepPrivateData;
+    XAddToExtensionList(XEHeadOfExtensionList(objectOf(display)), note);
+    // Error codes run from 1 to 255: the core protocol's and every extension's.
+    for (int code = 1; code < 256; ++code) XESetWireToError(display, code, noteError);
+    return true;
 }
 
 bool takeX11Error(Display* display) {
-    Slot* slot = slotOf(display);
-    return slot != nullptr && slot->failed.exchange(false, std::memory_order_relaxed);
+    XExtData* note = noteOf(display);
+    if (note == nullptr || note->private_data == nullptr) return false;
+    note->private_data = nullptr;
+    return true;
 }

@@ -189,6 +189,16 @@ TEST_P(RealtimeCalls, AudioThreadCallsNeitherAllocateNorLock) {
          [&] {
              for (const int frames : sizes) p->process(in.ptrs(), out.ptrs(), frames);
          }},
+        {"overlapping buffers",
+         [&] {
+             // Swapped, and shifted against the inputs: the inputs are read from the engine's copy.
+             float* swapped[2] = {in.ch[1].data(), in.ch[0].data()};
+             float* shifted[2] = {in.ch[1].data() + 3, in.ch[0].data() + 5};
+             for (const int frames : sizes) {
+                 p->processReplacing(in.ptrs(), swapped, frames);
+                 p->process(in.ptrs(), shifted, std::min(frames, 8192 - 5));
+             }
+         }},
         {"processEvents and the drain",
          [&] {
              const std::span<const testhost::MidiMessage> all(spread);
