@@ -43,7 +43,11 @@ void EventQueue::queueMidi(const vst::VstEvents& list) {
         const auto controller = static_cast<unsigned char>(midi->midiData[1]);
         const auto level = static_cast<unsigned char>(midi->midiData[2]);
         if ((status & 0xF0) != kControlChange) continue;
-        if (controller < kFirstController || controller > kLastController) continue;
-        push(controller - kFirstController, static_cast<float>(level) * kPerLevel);
+        queueController(controller, level);
     }
+}
+
+void EventQueue::queueController(std::int32_t controller, std::int32_t level) {
+    if (controller < kFirstController || controller > kLastController) return;
+    push(controller - kFirstController, static_cast<float>(level) * kPerLevel);
 }

@@ -32,6 +32,9 @@ public:
     // Queues the control changes 68..97 of a host's list; the rest (notes too, which move
     // nothing), and anything arriving while the ring is full, is dropped.
     void queueMidi(const vst::VstEvents& events);
+    // Queues control change `controller` at `level` (0..127) as the change of parameter
+    // controller - 68 to level / 127 when it is one of 68..97; the rest is dropped.
+    void queueController(std::int32_t controller, std::int32_t level);
 
 private:
     std::int32_t writeIndex = 0;

@@ -20,6 +20,8 @@ public:
     // LOGPIXELSX.
     std::optional<int> densityZoom(void* parent) override;
 
+    std::uintptr_t nativeWindow() const override { return reinterpret_cast<std::uintptr_t>(window); }
+
 protected:
     bool openWindow(void* parent, int width, int height) override;
     void blit(const PixelBuffer& source, const CRect& area) override;
