@@ -32,6 +32,7 @@ struct Instance {
     const float* inputs[2] = {};
     float* outputs[2] = {};
     const LV2_Atom_Sequence* control = nullptr;
+    const LV2_Atom_Sequence* time = nullptr;
     float* lamps[lv2port::kNumLamps] = {};
 
     HostTransport transport;
@@ -83,6 +84,8 @@ void connectPort(LV2_Handle handle, std::uint32_t port, void* data) {
         instance.outputs[port - lv2port::kOutputLeft] = static_cast<float*>(data);
     } else if (port == lv2port::kControl) {
         instance.control = static_cast<const LV2_Atom_Sequence*>(data);
+    } else if (port == lv2port::kTime) {
+        instance.time = static_cast<const LV2_Atom_Sequence*>(data);
     }
 }
 
@@ -113,6 +116,8 @@ void run(LV2_Handle handle, std::uint32_t frames) {
     // As a VST 2 host does: parameters, then the block's events, then the audio call.
     applyParameters(instance);
     readControl(instance.control, frames, instance.frame, instance.urids, instance.midi,
+                instance.transport, effect);
+    readControl(instance.time, frames, instance.frame, instance.urids, instance.midi,
                 instance.transport, effect);
     effect.setTime(instance.transport.recordAt(instance.frame));
     // The engine takes a signed count; no host sends a block of 2^31 frames.

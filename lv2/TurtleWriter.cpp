@@ -192,6 +192,11 @@ bool writePlugin(const std::string& dir) {
                      "    lv2:portProperty lv2:toggled ;\n",
                      lv2port::kFirstLamp + a, kLampSymbols[a], kLampNames[a]);
     }
+    std::fprintf(out,
+                 "  ] , [\n    a lv2:InputPort, atom:AtomPort ;\n    atom:bufferType atom:Sequence ;\n"
+                 "    atom:supports time:Position ;\n    lv2:index %u ;\n    lv2:symbol \"time\" ;\n"
+                 "    lv2:name \"Time\" ;\n    lv2:portProperty lv2:connectionOptional ;\n",
+                 lv2port::kTime);
     std::fputs("  ] .\n\n", out);
 
     std::fprintf(out,

@@ -74,8 +74,8 @@ protected:
     }
 };
 
-TEST_F(Bundle, has_thirty_parameters_then_stereo_audio_the_control_atom_port_and_five_lamps) {
-    ASSERT_EQ(lilv_plugin_get_num_ports(plugin()), 40u);
+TEST_F(Bundle, has_thirty_parameters_then_stereo_audio_the_control_atom_port_five_lamps_and_the_time_port) {
+    ASSERT_EQ(lilv_plugin_get_num_ports(plugin()), 41u);
     for (std::uint32_t i = 0; i < 30; ++i) {
         EXPECT_TRUE(is(port(i), LV2_CORE__InputPort) && is(port(i), LV2_CORE__ControlPort)) << "port " << i;
     }
@@ -97,6 +97,13 @@ TEST_F(Bundle, has_thirty_parameters_then_stereo_audio_the_control_atom_port_and
     LilvNode* position = world().uri(LV2_TIME__Position);
     EXPECT_TRUE(lilv_port_supports_event(plugin(), control, midi));
     EXPECT_TRUE(lilv_port_supports_event(plugin(), control, position));
+    // The host's transport also on a port without MIDI, which hosts feed on tracks that route
+    // no MIDI to the plug-in (Ardour's audio tracks).
+    const LilvPort* time = port(40);
+    EXPECT_TRUE(is(time, LV2_CORE__InputPort) && is(time, LV2_ATOM__AtomPort));
+    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin(), time)), "time");
+    EXPECT_TRUE(lilv_port_supports_event(plugin(), time, position));
+    EXPECT_FALSE(lilv_port_supports_event(plugin(), time, midi));
     lilv_node_free(position);
     lilv_node_free(midi);
     for (std::uint32_t i = 35; i < 40; ++i) {
@@ -106,7 +113,7 @@ TEST_F(Bundle, has_thirty_parameters_then_stereo_audio_the_control_atom_port_and
 
 TEST_F(Bundle, parameter_ports_carry_the_vst2_names_labels_and_program_0_defaults) {
     moduletest::Plugin reference;
-    std::vector<float> mins(40), maxs(40), defaults(40);
+    std::vector<float> mins(41), maxs(41), defaults(41);
     lilv_plugin_get_port_ranges_float(plugin(), mins.data(), maxs.data(), defaults.data());
     std::vector<std::string> symbols;
     for (std::uint32_t i = 0; i < 30; ++i) {
