@@ -110,21 +110,33 @@ void applyParameters(Instance& instance) {
     }
 }
 
+// The VST 2 signature takes writable inputs; the engine only reads them.
+float* spanOf(const float* buffer, std::int64_t offset) {
+    return buffer != nullptr ? const_cast<float*>(buffer) + offset : nullptr;
+}
+
 void run(LV2_Handle handle, std::uint32_t frames) {
     auto& instance = *static_cast<Instance*>(handle);
     Lv2Effect& effect = *instance.effect;
-    // As a VST 2 host does: parameters, then the block's events, then the audio call.
+    // As a VST 2 host does: parameters, then the block's events, then the audio calls.
     applyParameters(instance);
     readControl(instance.control, frames, instance.frame, instance.urids, instance.midi,
                 instance.transport, effect);
     readControl(instance.time, frames, instance.frame, instance.urids, instance.midi,
                 instance.transport, effect);
-    effect.setTime(instance.transport.recordAt(instance.frame));
     // The engine takes a signed count; no host sends a block of 2^31 frames.
-    const auto count = static_cast<vst::VstInt32>(frames & 0x7FFFFFFFu);
-    // The VST 2 signature takes writable inputs; the engine only reads them.
-    float* inputs[2] = {const_cast<float*>(instance.inputs[0]), const_cast<float*>(instance.inputs[1])};
-    effect.processReplacing(inputs, instance.outputs, count);
+    const std::int64_t end = instance.frame + (frames & 0x7FFFFFFFu);
+    // One audio call per span between the positions within the block; most blocks are one span.
+    std::int64_t start = instance.frame;
+    do {
+        const std::int64_t spanEnd = instance.transport.spanEnd(start, end);
+        effect.setTime(instance.transport.recordAt(start));
+        const std::int64_t offset = start - instance.frame;
+        float* inputs[2] = {spanOf(instance.inputs[0], offset), spanOf(instance.inputs[1], offset)};
+        float* outputs[2] = {spanOf(instance.outputs[0], offset), spanOf(instance.outputs[1], offset)};
+        effect.processReplacing(inputs, outputs, static_cast<vst::VstInt32>(spanEnd - start));
+        start = spanEnd;
+    } while (start < end);
     effect.setTime(nullptr);
     for (std::uint32_t a = 0; a < lv2port::kNumLamps; ++a) {
         if (instance.lamps[a] != nullptr) *instance.lamps[a] = effect.lamp(a);
