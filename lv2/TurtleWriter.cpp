@@ -31,6 +31,9 @@ const char* const kLampSymbols[lv2port::kNumLamps] = {"lamp_samplerate", "lamp_c
 const char* const kLampNames[lv2port::kNumLamps] = {"LFO SR lamp", "LFO CO lamp", "LFO RE lamp",
                                                     "LFO BD lamp", "LFO DR lamp"};
 
+// Bit depths from 0 to 24 bits in tenths.
+constexpr int kBitTenths = 240;
+
 // A float as a Turtle decimal that reads back as the same float.
 std::string decimal(float v) {
     char text[32];
@@ -101,6 +104,12 @@ bool parameterPort(std::FILE* out, int index) {
             const float value = static_cast<float>(k) / static_cast<float>(kNumShapes - 1);
             if (shapeIndex(value) != k) return false;
             points += (k > 0 ? " ,\n        " : "") + scalePoint(index, value);
+        }
+    } else if (kindOf(index) == TextKind::bits) {
+        // Every tenth of a bit, so a host shows the VST 2 text wherever a value lands on one
+        // (0.5125 is 12.3 bits: the text rounds where the panel's readout truncates).
+        for (int k = 0; k <= kBitTenths; ++k) {
+            points += (k > 0 ? " ,\n        " : "") + scalePoint(index, static_cast<float>(k) / kBitTenths);
         }
     } else if (kindOf(index) == TextKind::rate) {
         for (int k = 0; k < kNumSyncRatios; ++k) {

@@ -139,10 +139,11 @@ TEST_F(Bundle, filter_switches_are_toggles_and_discrete_values_name_their_steps)
         const bool isSwitch = i >= 1 && i <= 4;
         const bool isShape = i >= 10 && (i - 10) % 4 == 2;
         const bool isRate = i >= 10 && (i - 10) % 4 == 0;
+        const bool isBits = i == 8 || i == 23;
         EXPECT_EQ(hasProperty(port(i), LV2_CORE__toggled), isSwitch) << "port " << i;
         EXPECT_EQ(hasProperty(port(i), LV2_CORE__enumeration), isShape) << "port " << i;
         const auto points = scalePoints(port(i));
-        const std::size_t expected = isSwitch ? 2 : isShape ? 5 : isRate ? 37 : 0;
+        const std::size_t expected = isSwitch ? 2 : isShape ? 5 : isRate ? 37 : isBits ? 241 : 0;
         EXPECT_EQ(points.size(), expected) << "port " << i;
         // Each point's label is the text the VST 2 module shows at that value.
         for (const auto& [value, label] : points) {
@@ -154,6 +155,14 @@ TEST_F(Bundle, filter_switches_are_toggles_and_discrete_values_name_their_steps)
     const auto low = scalePoints(port(1));
     EXPECT_EQ(low.at(0.0f), "Off");
     EXPECT_EQ(low.at(1.0f), "On");
+    // Bit depths are rounded to a tenth, not truncated: v x 24 lies just below 12.3 at 0.5125.
+    for (std::uint32_t i : {8u, 23u}) {
+        const auto bits = scalePoints(port(i));
+        EXPECT_EQ(bits.at(0.5125f), "12.3bits") << "port " << i;
+        EXPECT_EQ(bits.at(0.2625f), "6.3bits") << "port " << i;
+        EXPECT_EQ(bits.at(0.9625f), "23.1bits") << "port " << i;
+        EXPECT_EQ(bits.at(1.0f), "24.0bits") << "port " << i;
+    }
 }
 
 TEST_F(Bundle, the_dsp_needs_urid_map_and_a_host_without_it_gets_null) {
