@@ -3,11 +3,12 @@
 # headless by Ardour's Lua interpreter (the dummy audio backend, one stereo track playing the file
 # from its start through the plug-in, the settings applied), exported by ardour7-export as 32-bit
 # float WAV over the session's range.
-#   ardour-render.sh FORMAT PLUGIN ID INPUT.wav OUTPUT.wav [INDEX=VALUE]...
+#   ardour-render.sh FORMAT PLUGIN ID INPUT.wav OUTPUT.wav [SETTING]...
 # FORMAT and what PLUGIN and ID name:
 #   lv2    PLUGIN the bundle's folder, ID the plug-in's URI
 #   vst2   PLUGIN the module (.so), ID the effect's name as Ardour lists it
-# INPUT is a stereo WAV at 44.1 kHz. Everything Ardour writes (its configuration, plug-in cache,
+# INPUT is a stereo WAV; a SETTING is tempo=BPM, metre=BEATS/UNIT or INDEX=VALUE for a
+# parameter of the plug-in (see make-session.lua). Everything Ardour writes (its configuration, plug-in cache,
 # the session) lies in a folder of this run, removed at exit.
 set -euo pipefail
 format=$1
@@ -33,9 +34,10 @@ case $format in
     ;;
   vst2)
     mkdir "$work/vst"
-    # The scanner's cache records whole seconds; a copy with the module's own time stays older
-    # than its cache entry, which Ardour would otherwise take as outdated.
-    cp -p "$plugin" "$work/vst/"
+    cp "$plugin" "$work/vst/"
+    # Ardour takes a cache entry older than its module as outdated, and the scanner dates its
+    # entries in whole seconds: the copy is dated back, so that its entry is never older.
+    touch -d 2000-01-01 "$work/vst/$(basename "$plugin")"
     export LXVST_PATH=$work/vst
     # Ardour's Lua interpreter reads the plug-in cache but scans nothing itself.
     LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst-scanner -q "$work/vst/$(basename "$plugin")"

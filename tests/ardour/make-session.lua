@@ -1,8 +1,9 @@
 -- Builds an Ardour session with one stereo track that plays a WAV file from its start through
 -- one plug-in, and saves it, for ardour7-export to render:
---   ardour7-lua make-session.lua DIR NAME FORMAT PLUGIN INPUT [INDEX=VALUE]...
+--   ardour7-lua make-session.lua DIR NAME FORMAT PLUGIN INPUT [SETTING]...
 -- FORMAT is lv2 (PLUGIN a URI) or vst2 (PLUGIN the name Ardour lists); INPUT a stereo WAV whose
--- rate becomes the session's; each INDEX=VALUE sets the plug-in's parameter INDEX.
+-- rate becomes the session's. A SETTING is tempo=BPM (quarter notes a minute; else 120),
+-- metre=BEATS/UNIT (else 4/4), or INDEX=VALUE, which sets the plug-in's parameter INDEX.
 -- Ardour's scripting has no headless import, so the file enters the session as a source and a
 -- region written into the saved session file, as a recorded take stands there.
 local dir, name, format, plugin_id, input = arg[1], arg[2], arg[3], arg[4], arg[5]
@@ -10,7 +11,7 @@ local function fail(message)
   print("make-session: " .. message)
   os.exit(1)
 end
-if not input then fail("usage: DIR NAME FORMAT PLUGIN INPUT [INDEX=VALUE]...") end
+if not input then fail("usage: DIR NAME FORMAT PLUGIN INPUT [SETTING]...") end
 local types = { lv2 = ARDOUR.PluginType.LV2, vst2 = ARDOUR.PluginType.LXVST }
 if not types[format] then fail("unknown format " .. format) end
 
@@ -44,13 +45,24 @@ local track = session:new_audio_track(2, 2, nil, 1, "fx", ARDOUR.PresentationInf
 local processor = ARDOUR.LuaAPI.new_plugin(session, plugin_id, types[format], "")
 if processor:isnil() then fail("Ardour found no " .. format .. " plug-in " .. plugin_id) end
 track:add_processor_by_index(processor, 0, nil, true)
+local map = Temporal.TempoMap.write_copy()
 for i = 6, #arg do
+  local tempo = arg[i]:match("^tempo=([%d.]+)$")
+  local beats, unit = arg[i]:match("^metre=(%d+)/(%d+)$")
   local index, value = arg[i]:match("^(%d+)=(.+)$")
-  if not index then fail("bad setting " .. arg[i]) end
-  if not ARDOUR.LuaAPI.set_processor_param(processor, tonumber(index), tonumber(value)) then
-    fail("parameter " .. index .. " not set")
+  if tempo then
+    map:set_tempo(Temporal.Tempo(tonumber(tempo), tonumber(tempo), 4), Temporal.timepos_t(0))
+  elseif beats then
+    map:set_meter(Temporal.Meter(tonumber(beats), tonumber(unit)), Temporal.timepos_t(0))
+  elseif index then
+    if not ARDOUR.LuaAPI.set_processor_param(processor, tonumber(index), tonumber(value)) then
+      fail("parameter " .. index .. " not set")
+    end
+  else
+    fail("bad setting " .. arg[i])
   end
 end
+Temporal.TempoMap.update(map)
 session:save_state("", false, false, false, false, false)
 close_session()
 
