@@ -97,38 +97,35 @@ void Instance::position(std::int64_t frame, const Position& p) { writePosition(f
 
 void Instance::timePortPosition(std::int64_t frame, const Position& p) { writePosition(timeForge_, map_, frame, p); }
 
+namespace {
+
+enum class AtomNumber { float32, int32, int64, float64 };
+
+// One property of an object being written, left out when the value is NaN.
+void writeProperty(LV2_Atom_Forge& forge, LV2_URID key, double value, AtomNumber type) {
+    if (std::isnan(value)) return;
+    lv2_atom_forge_key(&forge, key);
+    switch (type) {
+        case AtomNumber::float32: lv2_atom_forge_float(&forge, static_cast<float>(value)); break;
+        case AtomNumber::int32: lv2_atom_forge_int(&forge, static_cast<std::int32_t>(value)); break;
+        case AtomNumber::int64: lv2_atom_forge_long(&forge, static_cast<std::int64_t>(value)); break;
+        case AtomNumber::float64: lv2_atom_forge_double(&forge, value); break;
+    }
+}
+
+}  // namespace
+
 void Instance::writePosition(LV2_Atom_Forge& forge, UridMap& map, std::int64_t frame, const Position& p) {
     lv2_atom_forge_frame_time(&forge, frame);
     LV2_Atom_Forge_Frame object;
     lv2_atom_forge_object(&forge, &object, 0, map.map(LV2_TIME__Position));
-    if (!std::isnan(p.speed)) {
-        lv2_atom_forge_key(&forge, map.map(LV2_TIME__speed));
-        lv2_atom_forge_float(&forge, static_cast<float>(p.speed));
-    }
-    if (!std::isnan(p.beatUnit)) {
-        lv2_atom_forge_key(&forge, map.map(LV2_TIME__beatUnit));
-        lv2_atom_forge_int(&forge, static_cast<std::int32_t>(p.beatUnit));
-    }
-    if (!std::isnan(p.beatsPerBar)) {
-        lv2_atom_forge_key(&forge, map.map(LV2_TIME__beatsPerBar));
-        lv2_atom_forge_float(&forge, static_cast<float>(p.beatsPerBar));
-    }
-    if (!std::isnan(p.beatsPerMinute)) {
-        lv2_atom_forge_key(&forge, map.map(LV2_TIME__beatsPerMinute));
-        lv2_atom_forge_float(&forge, static_cast<float>(p.beatsPerMinute));
-    }
-    if (!std::isnan(p.beat)) {
-        lv2_atom_forge_key(&forge, map.map(LV2_TIME__beat));
-        lv2_atom_forge_double(&forge, p.beat);
-    }
-    if (!std::isnan(p.bar)) {
-        lv2_atom_forge_key(&forge, map.map(LV2_TIME__bar));
-        lv2_atom_forge_long(&forge, static_cast<std::int64_t>(p.bar));
-    }
-    if (!std::isnan(p.barBeat)) {
-        lv2_atom_forge_key(&forge, map.map(LV2_TIME__barBeat));
-        lv2_atom_forge_float(&forge, static_cast<float>(p.barBeat));
-    }
+    writeProperty(forge, map.map(LV2_TIME__speed), p.speed, AtomNumber::float32);
+    writeProperty(forge, map.map(LV2_TIME__beatUnit), p.beatUnit, AtomNumber::int32);
+    writeProperty(forge, map.map(LV2_TIME__beatsPerBar), p.beatsPerBar, AtomNumber::float32);
+    writeProperty(forge, map.map(LV2_TIME__beatsPerMinute), p.beatsPerMinute, AtomNumber::float32);
+    writeProperty(forge, map.map(LV2_TIME__beat), p.beat, AtomNumber::float64);
+    writeProperty(forge, map.map(LV2_TIME__bar), p.bar, AtomNumber::int64);
+    writeProperty(forge, map.map(LV2_TIME__barBeat), p.barBeat, AtomNumber::float32);
     lv2_atom_forge_pop(&forge, &object);
 }
 
