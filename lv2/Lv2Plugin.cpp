@@ -33,6 +33,7 @@ struct Instance {
     const float* inputs[2] = {};
     float* outputs[2] = {};
     const LV2_Atom_Sequence* control = nullptr;
+    const LV2_Atom_Sequence* time = nullptr;
     float* lamps[lv2port::kNumLamps] = {};
 
     HostTransport transport;
@@ -84,6 +85,8 @@ void connectPort(LV2_Handle handle, std::uint32_t port, void* data) {
         instance.outputs[port - lv2port::kOutputLeft] = static_cast<float*>(data);
     } else if (port == lv2port::kControl) {
         instance.control = static_cast<const LV2_Atom_Sequence*>(data);
+    } else if (port == lv2port::kTime) {
+        instance.time = static_cast<const LV2_Atom_Sequence*>(data);
     }
 }
 
@@ -108,16 +111,33 @@ void applyParameters(Instance& instance) {
     }
 }
 
+template <typename Sample>
+Sample* spanOf(Sample* buffer, std::int64_t offset) {
+    return buffer != nullptr ? buffer + offset : nullptr;
+}
+
 void run(LV2_Handle handle, std::uint32_t frames) {
     auto& instance = *static_cast<Instance*>(handle);
     FormatEffect& effect = *instance.effect;
-    // As a VST 2 host does: parameters, then the block's events, then the audio call.
+    // As a VST 2 host does: parameters, then the block's events, then the audio calls.
     applyParameters(instance);
     readControl(instance.control, frames, instance.frame, instance.urids, instance.transport, effect);
+    readControl(instance.time, frames, instance.frame, instance.urids, instance.transport, effect);
     // The engine takes a signed count; no host sends a block of 2^31 frames.
-    const auto count = static_cast<std::int32_t>(frames & 0x7FFFFFFFu);
-    effect.beginBlock(count, instance.transport.recordAt(instance.frame));
-    effect.process(instance.inputs, instance.outputs, 0, count);
+    const std::int64_t end = instance.frame + (frames & 0x7FFFFFFFu);
+    // One engine block per span between the positions within the block, as a VST 2 host that
+    // cut its block there; most blocks are one span.
+    std::int64_t start = instance.frame;
+    do {
+        const std::int64_t spanEnd = instance.transport.spanEnd(start, end);
+        const auto count = static_cast<std::int32_t>(spanEnd - start);
+        const std::int64_t offset = start - instance.frame;
+        const float* inputs[2] = {spanOf(instance.inputs[0], offset), spanOf(instance.inputs[1], offset)};
+        float* outputs[2] = {spanOf(instance.outputs[0], offset), spanOf(instance.outputs[1], offset)};
+        effect.beginBlock(count, instance.transport.recordAt(start));
+        effect.process(inputs, outputs, 0, count);
+        start = spanEnd;
+    } while (start < end);
     for (std::uint32_t a = 0; a < lv2port::kNumLamps; ++a) {
         if (instance.lamps[a] != nullptr) *instance.lamps[a] = effect.lamp(static_cast<std::int32_t>(a));
     }

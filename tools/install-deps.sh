@@ -15,7 +15,10 @@ set -euo pipefail
 # cross compilers with the posix thread model and their binutils (windres, objdump),
 # GoogleTest's sources to build it with them, Wine with its 32-bit half to run the tests (one
 # 64-bit prefix runs both), and zip for the packages (unzip to check them). cmark-gfm turns the
-# manual into HTML for the archives (a small C program with GitHub's table extension).
+# manual into HTML for the archives (a small C program with GitHub's table extension). Ardour 7
+# as the real host that renders one session through every format (its Lua interpreter, exporter
+# and VST 2 scanner, headless on its dummy backend; the video timeline it recommends is not
+# needed).
 packages=(
   build-essential cmake ninja-build pkg-config binutils
   clang-14 libclang-rt-14-dev
@@ -31,6 +34,7 @@ packages=(
   wine wine64 wine32:i386
   zip unzip
   cmark-gfm
+  ardour
 )
 
 missing=()
