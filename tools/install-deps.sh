@@ -14,7 +14,9 @@ set -euo pipefail
 # ImageMagick to find, drive and photograph jalv's window. For the Windows DLLs: the mingw-w64
 # cross compilers with the posix thread model and their binutils (windres, objdump),
 # GoogleTest's sources to build it with them, Wine with its 32-bit half to run the tests (one
-# 64-bit prefix runs both), and zip for the packages (unzip to check them).
+# 64-bit prefix runs both), and zip for the packages (unzip to check them). For the CLAP
+# plug-in: the CLAP headers, which Debian ships in dpf-source (only its clap/ folder is used),
+# and Qtractor, whose plug-in scanner is the real host that lists it.
 packages=(
   build-essential cmake ninja-build pkg-config binutils
   clang-14 libclang-rt-14-dev
@@ -29,6 +31,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine wine64 wine32:i386
   zip unzip
+  dpf-source qtractor
 )
 
 missing=()
