@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The module as a user's system sees it: the libraries it needs, the newest C library version
 # it asks for, and the symbols it exports.
-#   check-linkage.sh MODULE NEWEST_GLIBC
+#   check-linkage.sh MODULE NEWEST_GLIBC [EXPORTS]
+# EXPORTS lists the exported symbols in sorted order (default: the VST 2 entry points).
 set -euo pipefail
 module=$1
 newest_allowed=$2
+expected_exports="${3:-VSTPluginMain main} "
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
@@ -24,7 +26,7 @@ if [ "$(printf '%s\n%s\n' "$newest" "$newest_allowed" | sort -V | tail -n 1)" !=
 fi
 
 exports=$(objdump -T "$module" | awk '$2 == "g" && $4 != "*UND*" { print $NF }' | sort | tr '\n' ' ')
-[ "$exports" = "VSTPluginMain main " ] || fail "exports '$exports', expected 'VSTPluginMain main '"
+[ "$exports" = "$expected_exports" ] || fail "exports '$exports', expected '$expected_exports'"
 
 [ "$failed" = 0 ] && echo "module linkage: needs [$(echo $needed)], GLIBC_$newest at most, exports [$exports]"
 exit "$failed"
