@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "ClapPanel.h"
 #include "Descriptor.h"
 #include "Extensions.h"
 
@@ -34,6 +35,8 @@ template <typename Extension>
 const Extension* ClapPlugin::hostExtension(const char* id) const {
     return host_.get_extension != nullptr ? static_cast<const Extension*>(host_.get_extension(&host_, id)) : nullptr;
 }
+
+void ClapPlugin::setPanel(std::unique_ptr<ClapPanel> panel) { panel_ = std::move(panel); }
 
 bool ClapPlugin::onMainThread() const {
     return threadCheck_ == nullptr || threadCheck_->is_main_thread == nullptr || threadCheck_->is_main_thread(&host_);
@@ -112,6 +115,10 @@ const void* ClapPlugin::extension(const clap_plugin_t*, const char* id) {
         {CLAP_EXT_LATENCY, &latencyExtension},
         {CLAP_EXT_PARAMS, &paramsExtension},
         {CLAP_EXT_STATE, &stateExtension},
+        {CLAP_EXT_GUI, &guiExtension},
+#if !defined(_WIN32)
+        {CLAP_EXT_TIMER_SUPPORT, &timerSupportExtension},
+#endif
     };
     for (const Offered& o : offered) {
         if (std::strcmp(id, o.id) == 0) return o.extension;

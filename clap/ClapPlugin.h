@@ -30,6 +30,8 @@
 
 namespace kravnikclap {
 
+class ClapPanel;
+
 class ClapPlugin {
 public:
     // Null when memory runs out. The host's extensions are looked up in init, as CLAP asks.
@@ -62,6 +64,9 @@ public:
     // Same threads: tells the host what the panel edited and what the effect changed itself.
     void reportChanges(const clap_output_events_t* out);
 
+    // Main thread: the panel, null while the host has made none.
+    ClapPanel* panel() const { return panel_.get(); }
+    void setPanel(std::unique_ptr<ClapPanel> panel);
     // Any thread: parameters whose value the panel has yet to show, one bit per index.
     void markForPanel(std::uint32_t parameters) { panelStale_.fetch_or(parameters, std::memory_order_relaxed); }
     std::uint32_t takeForPanel() { return panelStale_.exchange(0, std::memory_order_relaxed); }
@@ -95,6 +100,7 @@ private:
     const clap_host_state_t* hostState_ = nullptr;
     std::atomic<bool> active_{false};
     std::atomic<double> sampleRate_{44100.0};  // the activation's, for the transport's clock
+    std::unique_ptr<ClapPanel> panel_;
     std::atomic<std::uint32_t> panelStale_{0};
     PanelEdits panelEdits_;
 };

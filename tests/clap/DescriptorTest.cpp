@@ -95,9 +95,14 @@ TEST(ClapPorts, OneMidiInputNoOutputAndNoLatency) {
 
 TEST(ClapExtensions, KnownOnesAnsweredUnknownOnesNot) {
     Plugin p(false);
-    for (const char* id : {"clap.audio-ports", "clap.note-ports", "clap.latency", "clap.params", "clap.state"}) {
+    for (const char* id : {"clap.audio-ports", "clap.note-ports", "clap.latency", "clap.params", "clap.state", "clap.gui"}) {
         EXPECT_NE(p.raw()->get_extension(p.raw(), id), nullptr) << id;
     }
+#if defined(_WIN32)
+    EXPECT_EQ(p.raw()->get_extension(p.raw(), "clap.timer-support"), nullptr);
+#else
+    EXPECT_NE(p.raw()->get_extension(p.raw(), "clap.timer-support"), nullptr);
+#endif
     for (const char* id : {"", "clap.gui.", "clap.audio-ports-config", "clap.posix-fd-support", "clap.render",
                            "clap.tail", "clap.voice-info", "CLAP.GUI", "clap.params\n"}) {
         EXPECT_EQ(p.raw()->get_extension(p.raw(), id), nullptr) << '"' << id << '"';
