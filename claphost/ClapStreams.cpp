@@ -23,7 +23,7 @@ std::int64_t InputStream::read(const clap_istream_t* stream, void* buffer, std::
     if (buffer == nullptr || self->position_ >= self->failAfter_) return -1;
     const std::uint64_t left = self->bytes_.size() - self->position_;
     const std::uint64_t n = std::min({size, left, self->chunk_, self->failAfter_ - self->position_});
-    std::memcpy(buffer, self->bytes_.data() + self->position_, n);
+    if (n > 0) std::memcpy(buffer, self->bytes_.data() + self->position_, n);
     self->position_ += n;
     return static_cast<std::int64_t>(n);
 }
