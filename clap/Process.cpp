@@ -38,23 +38,21 @@ engine::Transport transportOf(const clap_event_transport_t& t, double sampleRate
     record.tempoValid = (t.flags & CLAP_TRANSPORT_HAS_TEMPO) != 0 && std::isfinite(t.tempo);
     record.tempo = t.tempo;
     record.positionValid = (t.flags & CLAP_TRANSPORT_HAS_BEATS_TIMELINE) != 0;
-    record.position = static_cast<double>(t.song_pos_beats) / static_cast<double>(CLAP_BEATTIME_FACTOR);
+    // Times 2^-31, exactly the fixed point's division.
+    record.position = static_cast<double>(t.song_pos_beats) * (1.0 / static_cast<double>(CLAP_BEATTIME_FACTOR));
     return record;
 }
 
-// The stereo channel pointers of a port, both null where the host gives none; a mono port's
-// one channel counts as the left.
+// The first port's two channel pointers, null where the host gives none; a mono port's one
+// channel counts as the left.
 struct Channels {
-    const float* in[2] = {nullptr, nullptr};
-    float* out[2] = {nullptr, nullptr};
+    float* pointers[2] = {nullptr, nullptr};
+    Channels(const clap_audio_buffer_t* buffers, std::uint32_t count) {
+        if (buffers == nullptr || count == 0 || buffers[0].data32 == nullptr) return;
+        if (buffers[0].channel_count > 0) pointers[0] = buffers[0].data32[0];
+        if (buffers[0].channel_count > 1) pointers[1] = buffers[0].data32[1];
+    }
 };
-
-template <typename Pointer>
-void take(const clap_audio_buffer_t* buffers, std::uint32_t count, Pointer (&channels)[2]) {
-    if (buffers == nullptr || count == 0 || buffers[0].data32 == nullptr) return;
-    const std::uint32_t n = std::min<std::uint32_t>(buffers[0].channel_count, 2);
-    for (std::uint32_t c = 0; c < n; ++c) channels[c] = buffers[0].data32[c];
-}
 
 clap_event_param_value_t valueEvent(std::uint32_t index, double value, std::uint32_t flags) {
     clap_event_param_value_t e{};
@@ -82,11 +80,11 @@ void ClapPlugin::applyEvents(const clap_input_events_t* in, const clap_process_t
         }
     }
 
-    Channels channels;
+    const Channels inputs(audio != nullptr ? audio->audio_inputs : nullptr, audio != nullptr ? audio->audio_inputs_count : 0);
+    const Channels outputs(audio != nullptr ? audio->audio_outputs : nullptr,
+                           audio != nullptr ? audio->audio_outputs_count : 0);
     std::int32_t frames = 0;
     if (audio != nullptr) {
-        take(audio->audio_inputs, audio->audio_inputs_count, channels.in);
-        take(audio->audio_outputs, audio->audio_outputs_count, channels.out);
         frames = static_cast<std::int32_t>(std::min<std::uint32_t>(audio->frames_count, INT32_MAX));
         engine::Transport transport;
         if (audio->transport != nullptr) transport = transportOf(*audio->transport, sampleRate_.load(std::memory_order_relaxed));
@@ -102,7 +100,7 @@ void ClapPlugin::applyEvents(const clap_input_events_t* in, const clap_process_t
         // the block has got to.
         const auto at = static_cast<std::int32_t>(std::min<std::uint32_t>(change->header.time, frames));
         if (at > done) {
-            effect_->process(channels.in, channels.out, done, at - done);
+            effect_->process(inputs.pointers, outputs.pointers, done, at - done);
             done = at;
         }
         const auto index = static_cast<std::int32_t>(change->param_id);
@@ -115,7 +113,7 @@ void ClapPlugin::applyEvents(const clap_input_events_t* in, const clap_process_t
         }
         moved |= std::uint32_t{1} << index;
     }
-    if (frames > done) effect_->process(channels.in, channels.out, done, frames - done);
+    if (frames > done) effect_->process(inputs.pointers, outputs.pointers, done, frames - done);
     if (moved != 0) markForPanel(moved);
 }
 
