@@ -177,3 +177,25 @@ TEST(ClapMidi, OtherMessagesAndPortsMoveNothing) {
     p->process(in.ptrs(), out.ptrs(), kBlock);
     EXPECT_EQ(values(*p), before);
 }
+
+// The host learns of what a control change moved, marked not to be recorded (it records the
+// controller itself), at the end of the block whose control update applied it.
+TEST(ClapMidi, TheHostIsToldOfMovedValuesNotToRecordThem) {
+    Plugin p;
+    p->inputEvents().midi(0, 0xB3, 68 + 9, 127);  // Drive to 1
+    Stereo in = moduletest::testSignal(kBlock);
+    Stereo out(kBlock);
+    p->process(in.ptrs(), out.ptrs(), kBlock);
+    const std::vector<claphost::EventSlot> told = p->outputEvents().events();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].header.type, CLAP_EVENT_PARAM_VALUE);
+    EXPECT_EQ(told[0].paramValue.param_id, 9u);
+    EXPECT_EQ(told[0].paramValue.value, 1.0);
+    EXPECT_NE(told[0].header.flags & CLAP_EVENT_DONT_RECORD, 0u);
+    // Values the host sets itself are not echoed back.
+    p->outputEvents().clear();
+    p->inputEvents().clear();
+    p->inputEvents().paramValue(0, 9, 0.5);
+    p->process(in.ptrs(), out.ptrs(), kBlock);
+    EXPECT_TRUE(p->outputEvents().events().empty());
+}
