@@ -14,11 +14,9 @@
 
 #include "ClapFixture.h"
 #include "FactoryPrograms.h"
+#include "X11Windows.h"
 #include "XTestDrag.h"
 
-// Last: Xlib's macros would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 using namespace claptest;
 using namespace std::chrono_literals;
@@ -89,45 +87,17 @@ protected:
         XSync(display, False);
         return w;
     }
-    std::vector<Window> children(Window of) {
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned int count = 0;
-        XSync(display, False);
-        XQueryTree(display, of, &root, &up, &list, &count);
-        std::vector<Window> out(list, list + count);
-        if (list != nullptr) XFree(list);
-        return out;
-    }
+    std::vector<Window> children(Window of) { return childWindows(display, of); }
     std::vector<std::uint32_t> shown(Window of, int width = kWidth, int height = kHeight) {
-        XSync(display, False);
-        XImage* image = XGetImage(display, of, 0, 0, width, height, AllPlanes, ZPixmap);
-        std::vector<std::uint32_t> out;
-        if (image == nullptr) return out;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) out.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
-        }
-        XDestroyImage(image);
-        return out;
+        return shownPixels(display, of, width, height);
     }
 
     Display* display = nullptr;
     Window parent = 0;
 };
 
-// The VST 2 module's headless panel for the same values.
-class Reference {
-public:
-    void set(int index, float value) { panel_->setParameter(index, value); }
-    std::vector<std::uint32_t> pixels() {
-        std::vector<std::uint32_t> out(kWidth * kHeight);
-        if (panel_.access().snapshot(panel_.effect(), out.data(), kWidth, kHeight) != 1) return {};
-        for (auto& p : out) p &= 0xFFFFFF;
-        return out;
-    }
-
-private:
-    moduletest::Plugin panel_;
-};
+// The headless panel of the VST 2 module for the same parameter values.
+using Reference = moduletest::PanelReference;
 
 // Pixels that differ outside the five 13 x 13 lamps, and inside them.
 struct LampChange {

@@ -11,26 +11,10 @@
 
 using namespace claptest;
 
-namespace {
-
-// Runs `work` on a thread of its own, as a host's audio thread, watched from start to end.
-template <typename Work>
-callcount::Counts onAudioThread(Work work) {
-    callcount::Counts counts;
-    std::thread([&] {
-        callcount::Watch watch;
-        work();
-        counts = watch.counts();
-    }).join();
-    return counts;
-}
-
-}  // namespace
-
 TEST(ClapRealtime, TheCountersSeeThePluginsAllocations) {
     if (!callcount::interposed()) GTEST_SKIP() << "the sanitizer owns malloc and the locks in this build";
     claphost::Host host;
-    const callcount::Counts built = onAudioThread([&] {
+    const callcount::Counts built = callcount::countOnThread([&] {
         host.setMainThread(std::this_thread::get_id());  // where the instance is made
         std::string error;
         auto fx = claphost::Instance::create(module(), host, error);
@@ -47,7 +31,7 @@ TEST(ClapRealtime, AudioThreadCallsNeitherAllocateNorLock) {
     Stereo in = moduletest::testSignal(4096);
     Stereo out(4096);
     const Song song{2.0, 120.0, true};
-    const callcount::Counts counts = onAudioThread([&] {
+    const callcount::Counts counts = callcount::countOnThread([&] {
         claphost::Host::AudioThreadScope audio(p.host());
         p->startProcessing();
         claphost::InputEvents& e = p->inputEvents();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClapFixture.h"
+#include "GdiCapture.h"
 
 using namespace claptest;
 using namespace std::chrono_literals;
@@ -36,41 +37,13 @@ void pumpFor(std::chrono::milliseconds span) {
     } while (std::chrono::steady_clock::now() < end);
 }
 
-std::vector<std::uint32_t> capture(HWND window) {
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(kWidth) * kHeight);
-    HDC source = GetDC(window);
-    HDC memory = CreateCompatibleDC(source);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, section);
-    BitBlt(memory, 0, 0, kWidth, kHeight, source, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = pixels[i] & 0xFFFFFF;
-    SelectObject(memory, previous);
-    DeleteObject(section);
-    DeleteDC(memory);
-    ReleaseDC(window, source);
-    return out;
-}
+std::vector<std::uint32_t> capture(HWND window) { return captureWindow(window, kWidth, kHeight); }
 
 // The VST 2 module's headless panel with parameter 7 at `resonance`.
 std::vector<std::uint32_t> vst2Panel(float resonance) {
-    moduletest::Plugin headless;
-    headless->editOpen(nullptr);
-    headless->setParameter(7, resonance);
-    headless->editIdle();
-    std::vector<std::uint32_t> out = headless.pixels();
-    for (auto& p : out) p &= 0xFFFFFF;
-    headless->editClose();
-    return out;
+    moduletest::PanelReference reference;
+    reference.set(7, resonance);
+    return reference.pixels();
 }
 
 class Win32Gui : public ::testing::Test {

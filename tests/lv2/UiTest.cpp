@@ -25,6 +25,7 @@
 
 #include "LilvHost.h"
 #include "LoadedModule.h"
+#include "X11Windows.h"
 #include "XTestDrag.h"
 
 // Last: Xlib's macros (Bool, None) would break the LV2 headers.
@@ -158,45 +159,15 @@ protected:
         XDestroyWindow(display, parent);
         XCloseDisplay(display);
     }
-    std::vector<Window> children() {
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned int count = 0;
-        XSync(display, False);
-        XQueryTree(display, parent, &root, &up, &list, &count);
-        std::vector<Window> out(list, list + count);
-        if (list != nullptr) XFree(list);
-        return out;
-    }
-    std::vector<std::uint32_t> shown() {
-        XSync(display, False);
-        XImage* image = XGetImage(display, parent, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-        std::vector<std::uint32_t> out;
-        if (image == nullptr) return out;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) out.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
-        }
-        XDestroyImage(image);
-        return out;
-    }
+    std::vector<Window> children() { return childWindows(display, parent); }
+    std::vector<std::uint32_t> shown() { return shownPixels(display, parent, kWidth, kHeight); }
 
     Display* display = nullptr;
     Window parent = 0;
 };
 
 // The headless panel of the VST 2 module for the same parameter values.
-class Reference {
-public:
-    void set(int index, float value) { panel_->setParameter(index, value); }
-    std::vector<std::uint32_t> pixels() {
-        std::vector<std::uint32_t> out(kWidth * kHeight);
-        if (panel_.access().snapshot(panel_.effect(), out.data(), kWidth, kHeight) != 1) return {};
-        for (auto& p : out) p &= 0xFFFFFF;
-        return out;
-    }
-
-private:
-    moduletest::Plugin panel_;
-};
+using Reference = moduletest::PanelReference;
 
 // The parameter ports' defaults, as the bundle gives them.
 std::vector<float> portDefaults() {
