@@ -4,8 +4,6 @@
 // as a gesture with its values, and survives parents that are not windows or go away early.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -14,6 +12,7 @@
 
 #include "ClapFixture.h"
 #include "FactoryPrograms.h"
+#include "OpenDescriptors.h"
 #include "X11Windows.h"
 #include "XTestDrag.h"
 
@@ -358,15 +357,6 @@ TEST_F(ClapGui, AHostWithoutTimersOrOnAnotherThreadGetsNoPanel) {
     EXPECT_FALSE(gui->create(p.raw(), CLAP_WINDOW_API_X11, false));
     Plugin q(false);
     std::thread([&] { EXPECT_FALSE(gui->create(q.raw(), CLAP_WINDOW_API_X11, false)); }).join();
-}
-
-int openDescriptors() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir) != nullptr) ++count;
-        closedir(dir);
-    }
-    return count;
 }
 
 TEST_F(ClapGui, OpenAndDestroyCyclesLeaveNoWindowTimerOrDescriptorBehind) {

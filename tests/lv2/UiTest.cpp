@@ -4,7 +4,6 @@
 // cause no new ones, and open/close cycles leave no window or file descriptor behind.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <dlfcn.h>
 
 #include <atomic>
@@ -25,6 +24,7 @@
 
 #include "LilvHost.h"
 #include "LoadedModule.h"
+#include "OpenDescriptors.h"
 #include "X11Windows.h"
 #include "XTestDrag.h"
 
@@ -393,15 +393,6 @@ TEST_F(X11Ui, a_scale_factor_of_2_opens_the_panel_at_twice_its_size) {
         EXPECT_EQ(wrong, 0);
     }
     XDestroyWindow(display, big);
-}
-
-int openDescriptors() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir) != nullptr) ++count;
-        closedir(dir);
-    }
-    return count;
 }
 
 TEST_F(X11Ui, fifty_open_close_cycles_leave_no_window_or_descriptor_behind) {
