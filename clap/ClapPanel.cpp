@@ -13,9 +13,10 @@ std::unique_ptr<ClapPanel> ClapPanel::create(ClapPlugin& plugin) {
     if (made == nullptr) return nullptr;
     made->panel_ = PanelHost::create(*made);
     if (made->panel_ == nullptr) return nullptr;
-    // The panel shows what the effect holds, whatever happened before it existed.
-    for (std::int32_t i = 0; i < kNumParams; ++i) made->panel_->setValue(i, plugin.effect().parameter(i));
+    // The panel shows what the effect holds, whatever happened before it existed; what
+    // changes from here on is marked for its idle.
     plugin.takeForPanel();
+    for (std::int32_t i = 0; i < kNumParams; ++i) made->panel_->setValue(i, plugin.effect().parameter(i));
     return made;
 }
 
