@@ -50,7 +50,6 @@ bool ClapPlugin::init(const clap_plugin_t* plugin) {
     self.hostParams_ = self.hostExtension<clap_host_params_t>(CLAP_EXT_PARAMS);
     self.hostGui_ = self.hostExtension<clap_host_gui_t>(CLAP_EXT_GUI);
     self.hostTimers_ = self.hostExtension<clap_host_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);
-    self.hostState_ = self.hostExtension<clap_host_state_t>(CLAP_EXT_STATE);
     return true;
 }
 
@@ -87,9 +86,10 @@ bool ClapPlugin::startProcessing(const clap_plugin_t* plugin) { return of(plugin
 // [audio-thread & active & processing]
 void ClapPlugin::stopProcessing(const clap_plugin_t*) {}
 
-// [audio-thread & active]: the effect keeps no buffer that outlasts a few samples, and its
-// restart rebuilds tables (the noise table with the C library's generator, which locks), so
-// the running state is left as it is; the next activation starts it anew.
+// [audio-thread & active]: the effect's restart is for the main thread while no audio runs
+// (it rebuilds the engine's tables, which parameter changes from other threads read), so the
+// running state is left as it is; it holds no buffer that outlasts a few samples, and the next
+// activation starts it anew.
 void ClapPlugin::reset(const clap_plugin_t*) {}
 
 // [audio-thread & active & processing]. A host that has not activated the instance gets an

@@ -16,7 +16,6 @@
 
 #include <clap/ext/gui.h>
 #include <clap/ext/params.h>
-#include <clap/ext/state.h>
 #include <clap/ext/thread-check.h>
 #include <clap/ext/timer-support.h>
 #include <clap/plugin.h>
@@ -55,7 +54,6 @@ public:
     const clap_host_params_t* hostParams() const { return hostParams_; }
     const clap_host_gui_t* hostGui() const { return hostGui_; }
     const clap_host_timer_support_t* hostTimers() const { return hostTimers_; }
-    const clap_host_state_t* hostState() const { return hostState_; }
 
     // Audio thread in process, else main thread, never at once (CLAP's rule for process and
     // flush): applies the list's parameter values; with `audio` also queues its MIDI control
@@ -97,7 +95,6 @@ private:
     const clap_host_params_t* hostParams_ = nullptr;
     const clap_host_gui_t* hostGui_ = nullptr;
     const clap_host_timer_support_t* hostTimers_ = nullptr;
-    const clap_host_state_t* hostState_ = nullptr;
     std::atomic<bool> active_{false};
     std::atomic<double> sampleRate_{44100.0};  // the activation's, for the transport's clock
     std::unique_ptr<ClapPanel> panel_;
