@@ -37,6 +37,8 @@ public:
     }
     // A span of its own: the own clock, as from a VST 2 host without time.
     void ownClock() { time = nullptr; }
+    // A block rendered in one call: the engine follows its transport itself, as on VST 2.
+    void useTransport(const engine::Transport* transport) { time = transport; }
 
     // The adapter's own change: not reported back to it.
     void setQuietly(std::int32_t index, float value) { CrushEffect::setParameter(index, value); }
@@ -89,13 +91,37 @@ void FormatEffect::restart() {
     effect->darkenLamps();
     pending = Pending{};
     blockFramesLeft = 0;
+    clockPending = false;
 }
 
 void FormatEffect::beginBlock(std::int32_t frames, const engine::Transport* transport) {
-    render();  // what a block left unfinished, before the clock moves on
-    effect->followTransport(transport, frames > 0 ? frames : 0);
+    // What a block left unfinished, before the clock moves on.
+    render();
+    settleClock();
+    blockFrames = frames > 0 ? frames : 0;
+    blockFramesLeft = blockFrames;
+    hasBlockTransport = transport != nullptr;
+    if (hasBlockTransport) blockTransport = *transport;
+    clockPending = true;
+}
+
+void FormatEffect::settleClock() {
+    if (!clockPending) return;
+    clockPending = false;
+    effect->followTransport(hasBlockTransport ? &blockTransport : nullptr, blockFrames);
+}
+
+// The block's first call: the block whole, which follows the transport as a VST 2 call does;
+// or its first part, which follows it for the whole block and holds the clock for the rest.
+void FormatEffect::chooseClock() {
+    if (!clockPending) return;
+    if (pending.frames == blockFrames) {
+        clockPending = false;
+        effect->useTransport(hasBlockTransport ? &blockTransport : nullptr);
+        return;
+    }
+    settleClock();
     effect->holdClock();
-    blockFramesLeft = frames > 0 ? frames : 0;
 }
 
 bool FormatEffect::continuesPending(const float* const* inputs, float* const* outputs,
@@ -126,6 +152,7 @@ void FormatEffect::process(const float* const* inputs, float* const* outputs, st
     }
     pending.frames += frames;
     if (!inBlock) {
+        settleClock();
         effect->ownClock();
         blockFramesLeft = 0;
         render();
@@ -137,6 +164,7 @@ void FormatEffect::process(const float* const* inputs, float* const* outputs, st
 
 void FormatEffect::render() {
     if (pending.frames == 0) return;
+    chooseClock();
     float* in[2] = {};
     float* out[2] = {};
     for (int c = 0; c < 2; ++c) {
