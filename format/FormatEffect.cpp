@@ -53,7 +53,9 @@ public:
         CrushEffect::setParameter(index, value);
         if (isParameterIndex(index)) changed.fetch_or(std::uint32_t{1} << index, relaxed);
     }
-    std::uint32_t takeChanged() { return changed.exchange(0, relaxed); }
+    // Asked once per host block: a plain load finds the usual nothing without the locked
+    // exchange.
+    std::uint32_t takeChanged() { return changed.load(relaxed) == 0 ? 0 : changed.exchange(0, relaxed); }
 
     void setLfoLamp(vst::VstInt32 lfo, float value) override {
         if (lfo >= 0 && lfo < kNumLamps) lamps[lfo].store(value, relaxed);

@@ -18,7 +18,8 @@ set -euo pipefail
 # manual into HTML for the archives (a small C program with GitHub's table extension). Ardour 7
 # as the real host that renders one session through every format (its Lua interpreter, exporter
 # and VST 2 scanner, headless on its dummy backend; the video timeline it recommends is not
-# needed).
+# needed). For the CLAP plug-in: the CLAP headers, which Debian ships in dpf-source (only its
+# clap/ folder is used), and Qtractor, whose plug-in scanner is the real host that lists it.
 packages=(
   build-essential cmake ninja-build pkg-config binutils
   clang-14 libclang-rt-14-dev
@@ -35,6 +36,7 @@ packages=(
   zip unzip
   cmark-gfm
   ardour
+  dpf-source qtractor
 )
 
 missing=()

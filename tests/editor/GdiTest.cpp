@@ -4,6 +4,7 @@
 // leaves no window-system object behind.
 #include <gtest/gtest.h>
 
+#include "GdiCapture.h"
 #include "LoadedModule.h"
 #include "Module.h"
 
@@ -75,31 +76,9 @@ protected:
             std::this_thread::sleep_for(5ms);
         }
     }
-    // The editor's window as the screen shows it, read back with BitBlt.
+    // The editor's window as the screen shows it.
     static std::vector<std::uint32_t> capture(HWND window, int zoom = 1) {
-        const int width = kWidth * zoom, height = kHeight * zoom;
-        std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
-        HDC source = GetDC(window);
-        HDC memory = CreateCompatibleDC(source);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ previous = SelectObject(memory, section);
-        BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
-        GdiFlush();
-        const auto* pixels = static_cast<const std::uint32_t*>(bits);
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = pixels[i] & 0xFFFFFF;
-        SelectObject(memory, previous);
-        DeleteObject(section);
-        DeleteDC(memory);
-        ReleaseDC(window, source);
-        return out;
+        return captureWindow(window, kWidth * zoom, kHeight * zoom);
     }
     static HWND editorWindow(HWND parentWindow) { return GetWindow(parentWindow, GW_CHILD); }
 

@@ -14,17 +14,6 @@ namespace {
 
 constexpr const char* kSanitizerOwnsThem = "the sanitizer owns malloc and the locks in this build";
 
-template <typename Work>
-callcount::Counts onAudioThread(Work work) {
-    callcount::Counts c{};
-    std::thread([&] {
-        callcount::Watch watch;
-        work();
-        c = watch.counts();
-    }).join();
-    return c;
-}
-
 lv2test::World& world() {
     static lv2test::World shared;
     return shared;
@@ -33,7 +22,7 @@ lv2test::World& world() {
 // The counters work here: making and freeing an instance (lilv and the DSP binary) allocates.
 TEST(Lv2Realtime, the_counters_see_an_instance_made_and_freed) {
     if (!callcount::interposed()) GTEST_SKIP() << kSanitizerOwnsThem;
-    const callcount::Counts made = onAudioThread([] {
+    const callcount::Counts made = callcount::countOnThread([] {
         const LV2_Descriptor* descriptor = lilv_instance_get_descriptor(lv2test::Instance(world(), 44100.0).raw());
         EXPECT_NE(descriptor, nullptr);
     });
@@ -46,7 +35,7 @@ TEST(Lv2Realtime, run_allocates_and_locks_nothing) {
     lv2test::Instance fx(world(), 44100.0);
     std::vector<float> in(1024, 0.25f), outL(1024), outR(1024);
     for (std::uint32_t port : {6u, 14u}) fx.control(port) = 0.4f;  // a first run applies changes
-    const callcount::Counts c = onAudioThread([&] {
+    const callcount::Counts c = callcount::countOnThread([&] {
         for (int block = 0; block < 200; ++block) {
             fx.control(static_cast<std::uint32_t>(block % 30)) = static_cast<float>(block % 7) / 7.0f;
             if (block % 3 == 0) fx.position(block % 64, {block * 0.5, 90.0 + block, block % 2 ? 1.0 : 0.0});

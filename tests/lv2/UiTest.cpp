@@ -4,7 +4,6 @@
 // cause no new ones, and open/close cycles leave no window or file descriptor behind.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <dlfcn.h>
 
 #include <atomic>
@@ -26,6 +25,8 @@
 #include "LilvHost.h"
 #include "UiHost.h"
 #include "LoadedModule.h"
+#include "OpenDescriptors.h"
+#include "X11Windows.h"
 #include "XTestDrag.h"
 
 // Last: Xlib's macros (Bool, None) would break the LV2 headers.
@@ -58,45 +59,15 @@ protected:
         XDestroyWindow(display, parent);
         XCloseDisplay(display);
     }
-    std::vector<Window> children() {
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned int count = 0;
-        XSync(display, False);
-        XQueryTree(display, parent, &root, &up, &list, &count);
-        std::vector<Window> out(list, list + count);
-        if (list != nullptr) XFree(list);
-        return out;
-    }
-    std::vector<std::uint32_t> shown() {
-        XSync(display, False);
-        XImage* image = XGetImage(display, parent, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-        std::vector<std::uint32_t> out;
-        if (image == nullptr) return out;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) out.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
-        }
-        XDestroyImage(image);
-        return out;
-    }
+    std::vector<Window> children() { return childWindows(display, parent); }
+    std::vector<std::uint32_t> shown() { return shownPixels(display, parent, kWidth, kHeight); }
 
     Display* display = nullptr;
     Window parent = 0;
 };
 
 // The headless panel of the VST 2 module for the same parameter values.
-class Reference {
-public:
-    void set(int index, float value) { panel_->setParameter(index, value); }
-    std::vector<std::uint32_t> pixels() {
-        std::vector<std::uint32_t> out(kWidth * kHeight);
-        if (panel_.access().snapshot(panel_.effect(), out.data(), kWidth, kHeight) != 1) return {};
-        for (auto& p : out) p &= 0xFFFFFF;
-        return out;
-    }
-
-private:
-    moduletest::Plugin panel_;
-};
+using Reference = moduletest::PanelReference;
 
 // The parameter ports' defaults, as the bundle gives them.
 std::vector<float> portDefaults() {
@@ -322,15 +293,6 @@ TEST_F(X11Ui, a_scale_factor_of_2_opens_the_panel_at_twice_its_size) {
         EXPECT_EQ(wrong, 0);
     }
     XDestroyWindow(display, big);
-}
-
-int openDescriptors() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir) != nullptr) ++count;
-        closedir(dir);
-    }
-    return count;
 }
 
 TEST_F(X11Ui, fifty_open_close_cycles_leave_no_window_or_descriptor_behind) {

@@ -3,12 +3,14 @@
 # winpthread are linked in), exports exactly VSTPluginMain and main, undecorated, both the
 # same function, carries the panel's bitmaps 128 to 138 as resources, each the size of its
 # BMP file, and a version resource naming the company, the product and VERSION.
-#   check-dll-linkage.sh MODULE OBJDUMP BITMAP_DIR VERSION
+#   check-dll-linkage.sh MODULE OBJDUMP BITMAP_DIR VERSION [EXPORTS]
+# EXPORTS lists the exported names in sorted order (default: the VST 2 entry points).
 set -euo pipefail
 module=$1
 objdump=$2
 bitmaps=$3
 version=$4
+expected_exports="${5:-VSTPluginMain main} "
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
@@ -25,12 +27,12 @@ done
 # The export table's name rows: "[ordinal] name" after the "Ordinal/Name Pointer" heading.
 exports=$(printf '%s\n' "$headers" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
           sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*\([^[:space:]]*\).*/\1/p' | sort | tr '\n' ' ')
-[ "$exports" = "VSTPluginMain main " ] || fail "exports '$exports', expected 'VSTPluginMain main '"
+[ "$exports" = "$expected_exports" ] || fail "exports '$exports', expected '$expected_exports'"
 
-# Both names lead to one address (one function, one calling convention).
+# All names lead to one address (one function, one calling convention).
 addresses=$(printf '%s\n' "$headers" |
             sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\] +base\[[[:space:]]*[0-9]*\] \([0-9a-f]*\).*/\1/p' | sort -u | wc -l)
-[ "$addresses" = 1 ] || fail "the two exports lead to $addresses addresses, expected 1"
+[ "$addresses" = 1 ] || fail "the exports lead to $addresses addresses, expected 1"
 
 # The resource tree: two types, RCDATA (10) with the bitmaps' ids and VERSION (16) with id 1,
 # each id with one language and a leaf, the bitmaps' of their files' sizes, in id order.

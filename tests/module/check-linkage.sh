@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The module as a user's system sees it: the libraries it needs and the symbols it exports (the
 # C library versions of every shipped binary are checked by tests/module/check-glibc.sh).
-#   check-linkage.sh MODULE
+#   check-linkage.sh MODULE [EXPORTS]
+# EXPORTS lists the exported symbols in sorted order (default: the VST 2 entry points).
 set -euo pipefail
 module=$1
+expected_exports="${2:-VSTPluginMain main} "
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
@@ -18,7 +20,7 @@ for lib in $needed; do
 done
 
 exports=$(objdump -T "$module" | awk '$2 == "g" && $4 != "*UND*" { print $NF }' | sort | tr '\n' ' ')
-[ "$exports" = "VSTPluginMain main " ] || fail "exports '$exports', expected 'VSTPluginMain main '"
+[ "$exports" = "$expected_exports" ] || fail "exports '$exports', expected '$expected_exports'"
 
 [ "$failed" = 0 ] && echo "module linkage: needs [$(echo $needed)], exports [$exports]"
 exit "$failed"

@@ -3,6 +3,8 @@
 // count only what the watched thread does; the module's calls bind to them as well.
 #pragma once
 
+#include <thread>
+
 namespace callcount {
 
 struct Counts {
@@ -23,5 +25,17 @@ public:
     Watch& operator=(const Watch&) = delete;
     Counts counts() const;
 };
+
+// Runs `work` on a thread of its own, as a host's audio thread, watched from start to end.
+template <typename Work>
+Counts countOnThread(Work work) {
+    Counts counts;
+    std::thread([&] {
+        Watch watch;
+        work();
+        counts = watch.counts();
+    }).join();
+    return counts;
+}
 
 }  // namespace callcount

@@ -75,6 +75,14 @@ vst::VstIntPtr Plugin::dispatchKey() { return fx_->dispatch(vst::effEditKeyDown,
 
 std::vector<testhost::HostEvent> Plugin::events() const { return host_->calls().events(); }
 
+std::vector<std::uint32_t> PanelReference::pixels() {
+    constexpr int kWidth = 512, kHeight = 237;
+    std::vector<std::uint32_t> out(kWidth * kHeight);
+    if (panel_.access().snapshot(panel_.effect(), out.data(), kWidth, kHeight) != 1) return {};
+    for (auto& p : out) p &= 0xFFFFFF;
+    return out;
+}
+
 bool Stereo::operator==(const Stereo& other) const {
     for (int c = 0; c < 2; ++c) {
         if (ch[c].size() != other.ch[c].size() ||

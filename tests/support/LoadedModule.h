@@ -76,6 +76,18 @@ private:
     mutable const KravnikTestAccess* access_ = nullptr;
 };
 
+// The panel the module shows for given values, drawn without a window: what a format's
+// embedded panel is held against, pixel for pixel (0xRRGGBB, 512 x 237, row by row).
+class PanelReference {
+public:
+    void set(int index, float value) { panel_->setParameter(index, value); }
+    // Empty when the module draws no snapshot.
+    std::vector<std::uint32_t> pixels();
+
+private:
+    Plugin panel_;
+};
+
 // Two channels of samples; ptrs() gives the pointer array a host passes, at(frame) the one
 // from a frame on.
 struct Stereo {

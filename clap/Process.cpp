@@ -1,0 +1,149 @@
+// A host block and a flush: the event list read once in time order, parameter values applied
+// at their frame (the block rendered in spans between them), MIDI control changes queued as a
+// VST 2 host's event list is before its call, and the changes the host should learn of pushed
+// to its output list.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include <clap/events.h>
+#include <clap/process.h>
+
+#include "ClapPlugin.h"
+#include "Transport.h"
+
+namespace kravnikclap {
+
+namespace {
+
+constexpr std::uint8_t kControlChange = 0xB0;
+constexpr std::uint16_t kMidiPort = 0;
+
+// The core events the plug-in reads, checked whole: another space or a short event is skipped.
+template <typename Event>
+const Event* coreEvent(const clap_event_header_t* header, std::uint16_t type) {
+    if (header == nullptr || header->space_id != CLAP_CORE_EVENT_SPACE_ID || header->type != type ||
+        header->size < sizeof(Event)) {
+        return nullptr;
+    }
+    return reinterpret_cast<const Event*>(header);
+}
+
+// The song position in quarter notes and the tempo, each where the host marks it valid; the
+// block processor follows the position when it moves and runs its own clock when it stands.
+engine::Transport transportOf(const clap_event_transport_t& t, double sampleRate) {
+    engine::Transport record;
+    record.sampleRate = sampleRate;
+    record.tempoValid = (t.flags & CLAP_TRANSPORT_HAS_TEMPO) != 0 && std::isfinite(t.tempo);
+    record.tempo = t.tempo;
+    record.positionValid = (t.flags & CLAP_TRANSPORT_HAS_BEATS_TIMELINE) != 0;
+    // Times 2^-31, exactly the fixed point's division.
+    record.position = static_cast<double>(t.song_pos_beats) * (1.0 / static_cast<double>(CLAP_BEATTIME_FACTOR));
+    return record;
+}
+
+// The first port's two channel pointers, null where the host gives none; a mono port's one
+// channel counts as the left.
+struct Channels {
+    float* pointers[2] = {nullptr, nullptr};
+    Channels(const clap_audio_buffer_t* buffers, std::uint32_t count) {
+        if (buffers == nullptr || count == 0 || buffers[0].data32 == nullptr) return;
+        if (buffers[0].channel_count > 0) pointers[0] = buffers[0].data32[0];
+        if (buffers[0].channel_count > 1) pointers[1] = buffers[0].data32[1];
+    }
+};
+
+clap_event_param_value_t valueEvent(std::uint32_t index, double value, std::uint32_t flags) {
+    clap_event_param_value_t e{};
+    e.header = {sizeof e, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, flags};
+    e.param_id = index;
+    e.note_id = -1;
+    e.port_index = -1;
+    e.channel = -1;
+    e.key = -1;
+    e.value = value;
+    return e;
+}
+
+}  // namespace
+
+void ClapPlugin::applyEvents(const clap_input_events_t* in, const clap_process_t* audio) {
+    const std::uint32_t count = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size(in) : 0;
+    // A VST 2 host delivers a block's MIDI before the call, and the effect applies it at its
+    // next control update whatever the frame: the same here, so both formats sound alike. A
+    // flush carries parameter values only.
+    for (std::uint32_t i = 0; i < count && audio != nullptr; ++i) {
+        const auto* midi = coreEvent<clap_event_midi_t>(in->get(in, i), CLAP_EVENT_MIDI);
+        if (midi != nullptr && midi->port_index == kMidiPort && (midi->data[0] & 0xF0) == kControlChange) {
+            effect_->controlChange(midi->data[1], midi->data[2]);
+        }
+    }
+
+    const Channels inputs(audio != nullptr ? audio->audio_inputs : nullptr, audio != nullptr ? audio->audio_inputs_count : 0);
+    const Channels outputs(audio != nullptr ? audio->audio_outputs : nullptr,
+                           audio != nullptr ? audio->audio_outputs_count : 0);
+    std::int32_t frames = 0;
+    if (audio != nullptr) {
+        frames = static_cast<std::int32_t>(std::min<std::uint32_t>(audio->frames_count, INT32_MAX));
+        engine::Transport transport;
+        if (audio->transport != nullptr) transport = transportOf(*audio->transport, sampleRate_.load(std::memory_order_relaxed));
+        effect_->beginBlock(frames, audio->transport != nullptr ? &transport : nullptr);
+    }
+
+    std::int32_t done = 0;
+    std::uint32_t moved = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto* change = coreEvent<clap_event_param_value_t>(in->get(in, i), CLAP_EVENT_PARAM_VALUE);
+        if (change == nullptr || change->param_id >= kNumParams || std::isnan(change->value)) continue;
+        // Frames past the block's end act at its end; a host's list out of order acts where
+        // the block has got to.
+        const auto at = static_cast<std::int32_t>(std::min<std::uint32_t>(change->header.time, frames));
+        if (at > done) {
+            effect_->process(inputs.pointers, outputs.pointers, done, at - done);
+            done = at;
+        }
+        const auto index = static_cast<std::int32_t>(change->param_id);
+        const auto value = static_cast<float>(std::clamp(change->value, 0.0, 1.0));
+        // In a block the spans before the change are rendered first; a flush has none.
+        if (audio != nullptr) {
+            effect_->changeParameter(index, value);
+        } else {
+            effect_->setParameter(index, value);
+        }
+        moved |= std::uint32_t{1} << index;
+    }
+    if (frames > done) effect_->process(inputs.pointers, outputs.pointers, done, frames - done);
+    if (moved != 0) markForPanel(moved);
+}
+
+void ClapPlugin::reportChanges(const clap_output_events_t* out) {
+    // The effect's own changes (MIDI control changes drained by the block) go to the panel
+    // and to the host, marked not to be recorded: the controller is what the host records.
+    const std::uint32_t changed = effect_->takeChangedParameters();
+    if (changed != 0) markForPanel(changed);
+    const bool canPush = out != nullptr && out->try_push != nullptr;
+    for (std::uint32_t bits = changed; bits != 0 && canPush; bits &= bits - 1) {
+        const auto index = static_cast<std::uint32_t>(std::countr_zero(bits));
+        const clap_event_param_value_t e =
+            valueEvent(index, effect_->parameter(static_cast<std::int32_t>(index)), CLAP_EVENT_DONT_RECORD);
+        out->try_push(out, &e.header);
+    }
+    PanelEdit edit;
+    while (panelEdits_.pop(edit)) {
+        if (!canPush) continue;
+        if (edit.kind == PanelEdit::value) {
+            const clap_event_param_value_t e = valueEvent(edit.index, edit.level, 0);
+            out->try_push(out, &e.header);
+            continue;
+        }
+        const std::uint16_t type = edit.kind == PanelEdit::gestureBegin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
+                                                                         : CLAP_EVENT_PARAM_GESTURE_END;
+        clap_event_param_gesture_t e{};
+        e.header = {sizeof e, 0, CLAP_CORE_EVENT_SPACE_ID, type, 0};
+        e.param_id = edit.index;
+        out->try_push(out, &e.header);
+    }
+}
+
+}  // namespace kravnikclap
