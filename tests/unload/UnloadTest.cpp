@@ -1,7 +1,7 @@
 // Hosts that scan or reload plug-ins in their own process load and unload a binary many
-// times. Each plug-in binary (the VST 2 module, on Linux the LV2 DSP and UI binaries too),
-// loaded, used and unloaded 200 times, works again on every load and leaves the heap as it
-// found it, give or take a few bytes per load.
+// times. Each plug-in binary (the VST 2 module, on Linux the LV2 DSP and UI binaries and the
+// CLAP plug-in too), loaded, used and unloaded 200 times, works again on every load and leaves
+// the heap as it found it, give or take a few bytes per load.
 #include <gtest/gtest.h>
 
 #if defined(_WIN32)
@@ -22,6 +22,9 @@
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
+
+#include <clap/entry.h>
+#include <clap/plugin-factory.h>
 #endif
 
 #include "Host.h"
@@ -137,6 +140,16 @@ void useUiDescriptor(void* entry) {
     EXPECT_STREQ(d->URI, kUiUri);
 }
 
+// The entry started, its factory asked for its one plug-in, and the entry ended.
+void useClapEntry(void* symbol) {
+    const auto* entry = static_cast<const clap_plugin_entry_t*>(symbol);
+    ASSERT_TRUE(entry->init(KRAVNIK_CLAP_PATH));
+    const auto* factory = static_cast<const clap_plugin_factory_t*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
+    EXPECT_NE(factory, nullptr);
+    if (factory != nullptr) EXPECT_EQ(factory->get_plugin_count(factory), 1u);
+    entry->deinit();
+}
+
 #endif
 
 struct Binary {
@@ -167,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
     Binaries, LoadCycles,
     testing::Values(Binary{"Vst2Module", [] { useVstModule(); }},
                     Binary{"Lv2Dsp", [] { loadUseUnload(kBundle + "/kravnik-ii.so", "lv2_descriptor", useDspDescriptor); }},
-                    Binary{"Lv2Ui", [] { loadUseUnload(kBundle + "/kravnik-ii-ui.so", "lv2ui_descriptor", useUiDescriptor); }}),
+                    Binary{"Lv2Ui", [] { loadUseUnload(kBundle + "/kravnik-ii-ui.so", "lv2ui_descriptor", useUiDescriptor); }},
+                    Binary{"Clap", [] { loadUseUnload(KRAVNIK_CLAP_PATH, "clap_entry", useClapEntry); }}),
     [](const testing::TestParamInfo<Binary>& info) { return std::string(info.param.name); });
 #endif
 
