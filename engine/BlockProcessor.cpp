@@ -207,6 +207,10 @@ void controlUpdate(EngineState& s, BlockClient& client) {
     refreshUnfilteredReadiness(s);
 }
 
+void followTransport(EngineState& state, const Transport* time, std::int32_t sampleFrames) {
+    trackPosition(state, time, sampleFrames);
+}
+
 void process(EngineState& state, BlockClient& client, float** inputs, float** outputs,
              std::int32_t sampleFrames) {
     processBlock(state, client, kAccumulating, inputs, outputs, sampleFrames);

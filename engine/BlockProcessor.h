@@ -34,6 +34,13 @@ void process(EngineState& state, BlockClient& client, float** inputs, float** ou
 void processReplacing(EngineState& state, BlockClient& client, float** inputs,
                       float** outputs, std::int32_t sampleFrames);
 
+// The clock of a call of `sampleFrames` frames, followed without running the call. A format
+// that hands one host block to the effect in spans (split where its events fall) follows the
+// block's transport once, for the whole block, and gives each span's call a record that leaves
+// the clock where it stands (a position equal to the last, no rate, no tempo), so that the
+// spans' control updates see the position one call of the block would give them.
+void followTransport(EngineState& state, const Transport* time, std::int32_t sampleFrames);
+
 // Exposed for tests: the control-rate update.
 void controlUpdate(EngineState& state, BlockClient& client);
 

@@ -63,9 +63,6 @@ std::string scalePoint(int index, float value) {
     return "[ rdfs:label " + quoted(displayText(index, value).c_str()) + " ; rdf:value " + decimal(value) + " ]";
 }
 
-// The value whose rate text is sync ratio k: the middle of its stretch of the knob.
-float syncRatioValue(int k) { return k == kNumSyncRatios - 1 ? 0.0f : (35.5f - static_cast<float>(k)) / 72.0f; }
-
 // "Dry/Wet" gives dry_wet, "LFO SR R" lfo_sr_r.
 std::string portSymbol(int index) {
     std::string symbol;
@@ -98,7 +95,7 @@ bool parameterPort(std::FILE* out, int index) {
     } else if (kindOf(index) == TextKind::shape) {
         std::fprintf(out, "    lv2:portProperty lv2:enumeration ;\n    pprops:rangeSteps %d ;\n", kNumShapes);
         for (int k = 0; k < kNumShapes; ++k) {
-            const float value = static_cast<float>(k) / static_cast<float>(kNumShapes - 1);
+            const float value = shapeValue(k);
             if (shapeIndex(value) != k) return false;
             points += (k > 0 ? " ,\n        " : "") + scalePoint(index, value);
         }

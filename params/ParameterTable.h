@@ -11,6 +11,9 @@ inline constexpr std::int32_t kNumParams = 30;
 // The five targets of the sound (sample rate, cutoff, resonance, bit depth, drive); each has an
 // oscillator and a section of the panel, numbered alike.
 inline constexpr int kNumTargets = 5;
+// One oscillator per target, each with a lamp that lights when its cycle completes.
+inline constexpr int kNumOscillators = kNumTargets;
+inline constexpr int kNumLamps = kNumOscillators;
 
 enum ParameterIndex : std::int32_t {
     kDryWet = 0,

@@ -31,6 +31,12 @@ std::int32_t shapeIndex(float v) {
     return truncClamped(static_cast<double>(v) * static_cast<double>(4.999f), 0, kNumShapes - 1);
 }
 
+float syncRatioValue(std::int32_t k) {
+    return k == kNumSyncRatios - 1 ? 0.0f : (35.5f - static_cast<float>(k)) / 72.0f;
+}
+
+float shapeValue(std::int32_t k) { return static_cast<float>(k) / static_cast<float>(kNumShapes - 1); }
+
 std::int32_t percentOf(float v) { return truncInt(static_cast<double>(v) * 100.0); }
 
 std::int32_t hertzOf(float v) {

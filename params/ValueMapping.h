@@ -19,6 +19,10 @@ double freeRunningHertz(float v);
 std::int32_t syncRatioIndex(float v);
 // Shape number, 0..4.
 std::int32_t shapeIndex(float v);
+// The value whose rate text is sync ratio k (0..36): the middle of its stretch of the knob.
+float syncRatioValue(std::int32_t k);
+// The value of shape k (0..4): k / 4.
+float shapeValue(std::int32_t k);
 // trunc(v x 100).
 std::int32_t percentOf(float v);
 // trunc(v^3 x 96000), the cubed knob of sample rate and cutoff.

@@ -9,6 +9,10 @@
 namespace {
 
 constexpr auto relaxed = std::memory_order_relaxed;
+// The counts the formats share (params/) name what the engine counts itself.
+static_assert(engine::kNumLfos == kNumOscillators);
+static_assert(engine::kShapeRandom + 1 == kNumShapes);
+
 constexpr vst::VstInt32 kUniqueId = ('K' << 24) | ('R' << 16) | ('V' << 8) | 'N';
 constexpr vst::VstInt32 kTimeFilter = vst::kVstPpqPosValid | vst::kVstTempoValid;
 // Hosts send rates far below this; beyond it the hold counter could overflow.
@@ -37,11 +41,22 @@ CrushEffect::CrushEffect(vst::audioMasterCallback hostCallback)
         canMono();
         setUniqueID(kUniqueId);
     }
+    startEngine();
+}
+
+void CrushEffect::startEngine() {
     engine::resetEngine(engine);
     events.clear();
     for (vst::VstInt32 i = 0; i < kNumParams; ++i) {
-        setParameter(i, programs[0].values[i].load(relaxed));
+        CrushEffect::setParameter(i, current().values[i].load(relaxed));
     }
+}
+
+void CrushEffect::restart() {
+    const std::int32_t rateHz = engine.sampleRateHz.load(relaxed);
+    engine::buildEngine(engine);
+    engine.sampleRateHz.store(rateHz, relaxed);
+    startEngine();
 }
 
 CrushEffect::~CrushEffect() = default;
@@ -152,6 +167,11 @@ void CrushEffect::setProgramName(const char* name) {
     vst::copyText(current().name, name, kProgramNameSize);
 }
 
+void CrushEffect::renameProgram(std::int32_t index, const char* name) {
+    if (index < 0 || index >= kNumPrograms) return;
+    vst::copyText(programs[index].name, name, kProgramNameSize);
+}
+
 void CrushEffect::getProgramName(char* name) {
     vst::copyText(name, current().name, vst::kVstMaxProgNameLen);
 }
@@ -190,6 +210,15 @@ void CrushEffect::resume() { wantEvents(1); }
 vst::VstInt32 CrushEffect::processEvents(vst::VstEvents* list) {
     if (list != nullptr) events.queueMidi(*list);
     return 1;
+}
+
+void CrushEffect::queueControlChange(std::int32_t controller, std::int32_t level,
+                                     std::int32_t sampleOffset) {
+    events.queueController(0, controller, level, sampleOffset);
+}
+
+void CrushEffect::followTransport(const engine::Transport* time, std::int32_t frames) {
+    engine::followTransport(engine, time, frames);
 }
 
 bool CrushEffect::getEffectName(char* name) {

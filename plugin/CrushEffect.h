@@ -68,6 +68,21 @@ public:
 protected:
     Program& current() { return *currentProgram.load(std::memory_order_relaxed); }
 
+    // What the format layer (format/FormatEffect.h) adds for formats that need no VST 2 host.
+    // Audio thread: a control change of the MIDI mapping, 68 to 97, `level` 0..127, applied
+    // at the next control update as a VST 2 host's event is.
+    void queueControlChange(std::int32_t controller, std::int32_t level, std::int32_t sampleOffset);
+    // Audio thread: the clock of a block handed in spans (engine::followTransport).
+    void followTransport(const engine::Transport* time, std::int32_t frames);
+    // Renames program `index`, the current one or another; longer names are cut as on VST 2.
+    void renameProgram(std::int32_t index, const char* name);
+    // Not while audio runs: the engine as a newly made effect has it, with the programs, the
+    // current program and the sample rate kept.
+    void restart();
+
+    // engine::BlockClient: the time record the block processor asks for once per call.
+    const engine::Transport* hostTransport() override;
+
 private:
     // The record's audio entries, straight to the block processor: through the virtual
     // functions each host call took one more indirect hop, a measurable part of a 32-frame
@@ -78,11 +93,12 @@ private:
     static void processReplacingEntry(vst::AEffect* e, float** inputs, float** outputs,
                                       vst::VstInt32 frames);
 
+    // The running state from its start and the current program's values in the engine.
+    void startEngine();
     void applyToEngine(vst::VstInt32 index, float value);
     void applyLfoSetting(const ParameterDescriptor& parameter, float value);
 
     // engine::BlockClient
-    const engine::Transport* hostTransport() override;
     void drainEvents() override;
     float programValue(int index) override;
     void showLfoLamp(std::int32_t lfo, float value) override { setLfoLamp(lfo, value); }

@@ -65,11 +65,16 @@ void EventQueue::queueMidi(const vst::VstEvents& list) {
             }
             commit();
         } else if (message == 0xB0) {
-            if (data1 < kFirstController || data1 > kLastController) continue;
-            QueuedEvent& slot = push(channel, midi->deltaFrames);
-            slot.paramIndex = data1 - kFirstController;
-            slot.value = static_cast<float>(data2) * kPerLevel;
-            commit();
+            queueController(channel, data1, data2, midi->deltaFrames);
         }
     }
+}
+
+void EventQueue::queueController(std::int32_t channel, std::int32_t controller, std::int32_t level,
+                                 std::int32_t sampleOffset) {
+    if (controller < kFirstController || controller > kLastController || full()) return;
+    QueuedEvent& slot = push(channel, sampleOffset);
+    slot.paramIndex = controller - kFirstController;
+    slot.value = static_cast<float>(level) * kPerLevel;
+    commit();
 }

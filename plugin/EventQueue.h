@@ -45,6 +45,11 @@ public:
     // Queues the MIDI events of a host's list: control changes 68..97 and notes; the rest,
     // and anything arriving while the ring is full, is dropped.
     void queueMidi(const vst::VstEvents& events);
+    // Queues control change `controller` at `level` (0..127) as a parameter change when it
+    // is one of 68..97 (parameters 0..29, level / 127); the rest, and anything arriving while
+    // the ring is full, is dropped.
+    void queueController(std::int32_t channel, std::int32_t controller, std::int32_t level,
+                         std::int32_t sampleOffset);
 
 private:
     std::int32_t writeIndex = 0;

@@ -5,25 +5,12 @@
 #include <atomic>
 #include <cstdint>
 
+#include "FactoryPrograms.h"
 #include "Parameters.h"
-
-inline constexpr std::int32_t kNumPrograms = 16;
-inline constexpr std::size_t kProgramNameSize = 24;  // 23 characters and the terminator
 
 struct Program {
     char name[kProgramNameSize] = {};
     std::atomic<float> values[kNumParams] = {};
 };
-
-// A constant preset: the same layout with plain values.
-struct FactoryProgram {
-    char name[kProgramNameSize];
-    float values[kNumParams];
-};
-
-inline constexpr int kNumFactoryPrograms = 5;
-extern const FactoryProgram factoryPrograms[kNumFactoryPrograms];
-// Programs 5 to 15 start as this: nothing but the hold's tiny offset changes the sound.
-extern const FactoryProgram initProgram;
 
 void loadProgram(Program& program, const FactoryProgram& source);

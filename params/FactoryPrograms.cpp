@@ -1,6 +1,4 @@
-#include "Program.h"
-
-#include <cstring>
+#include "FactoryPrograms.h"
 
 // Columns: Dry/Wet, Low-pass, Band-pass, High-pass, Flt-type, Samplerate, Cutoff, Resonance,
 // Bitdepth, Drive, then rate, depth, shape, offset of the sample rate, cutoff, resonance,
@@ -33,10 +31,3 @@ const FactoryProgram initProgram = {
     {1, 0, 0, 0, 0, 1, 1, 0, 1, 0,
      0.38f, 0, 0, 0, 0.38f, 0, 0, 0, 0.38f, 0, 0, 0,
      0.38f, 0, 0, 0, 0.38f, 0, 0, 0}};
-
-void loadProgram(Program& program, const FactoryProgram& source) {
-    std::memcpy(program.name, source.name, kProgramNameSize);
-    for (std::int32_t i = 0; i < kNumParams; ++i) {
-        program.values[i].store(source.values[i], std::memory_order_relaxed);
-    }
-}
