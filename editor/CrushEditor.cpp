@@ -1,6 +1,5 @@
 #include "CrushEditor.h"
 
-#include "AudioEffectX.h"
 #include "CBitmap.h"
 #include "CFrame.h"
 #include "CMovieBitmap.h"
@@ -15,6 +14,9 @@
 
 CrushEditor::CrushEditor(AudioEffect* effect)
     : AEffGUIEditor(effect, layout::kWidth, layout::kHeight) {}
+
+CrushEditor::CrushEditor(EditorClient& client)
+    : AEffGUIEditor(client, layout::kWidth, layout::kHeight) {}
 
 CrushEditor::~CrushEditor() {
     if (frame != nullptr) close();
@@ -84,7 +86,7 @@ bool CrushEditor::open(void* parent) {
 
     // Lamps start dark at every open; what was recorded while closed is stale.
     recorded.takeLamps();
-    effect->setProgram(effect->getProgram());
+    editorClient().showAllValues();
     takeRecordedChanges();
     return true;
 }
@@ -127,7 +129,7 @@ void CrushEditor::takeRecordedChanges() {
     if (frame == nullptr) return;
     for (std::uint32_t mask = recorded.takeParameters(); mask != 0; mask &= mask - 1) {
         const int index = __builtin_ctz(mask);
-        applyParameter(index, effect->getParameter(index));
+        applyParameter(index, editorClient().parameterValue(index));
     }
     for (std::uint32_t mask = recorded.takeLamps(); mask != 0; mask &= mask - 1) {
         const int lamp = __builtin_ctz(mask);
@@ -170,15 +172,14 @@ void CrushEditor::applyParameter(int index, float value) {
 
 void CrushEditor::valueChanged(CDrawContext* context, CControl* control) {
     if (frame == nullptr) return;
-    auto* fx = dynamic_cast<AudioEffectX*>(effect);
     const std::int32_t tag = control->getTag();
     if ((static_cast<std::uint32_t>(tag) >> 24) == 0xFF) {
         for (const ParameterDescriptor& p : parameterTable) {
-            if (p.control != ControlKind::filterButton || fx == nullptr) continue;
-            fx->setParameterAutomated(p.index, ((tag >> p.slot) & 1) ? 1.0f : 0.0f);
+            if (p.control != ControlKind::filterButton) continue;
+            editorClient().userEdit(p.index, ((tag >> p.slot) & 1) ? 1.0f : 0.0f);
         }
-    } else if (isParameterIndex(tag) && fx != nullptr) {
-        fx->setParameterAutomated(tag, control->getValue());
+    } else if (isParameterIndex(tag)) {
+        editorClient().userEdit(tag, control->getValue());
     }
     control->update(context);
 }

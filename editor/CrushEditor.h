@@ -23,7 +23,10 @@ public:
     static constexpr std::int32_t kLogoTag = 31;
     static constexpr std::int32_t kLampTag = static_cast<std::int32_t>(0x80000000u);
 
+    // The panel of a VST 2 effect.
     explicit CrushEditor(AudioEffect* effect);
+    // The panel with no VST 2 effect behind it (format/PanelHost.h); `client` outlives it.
+    explicit CrushEditor(EditorClient& client);
     ~CrushEditor() override;
 
     bool open(void* parent) override;

@@ -5,7 +5,7 @@
 #include <lv2/midi/midi.h>
 #include <lv2/time/time.h>
 
-#include "CrushEffect.h"
+#include "FormatEffect.h"
 
 namespace {
 
@@ -77,6 +77,12 @@ std::int32_t frameWithin(std::int64_t frame, std::uint32_t frames) {
                                                      : static_cast<std::int32_t>(frame);
 }
 
+// A control change with both data bytes; the effect takes nothing else.
+void readMidi(const std::uint8_t* message, std::uint32_t size, FormatEffect& effect) {
+    if (size != 3 || (message[0] & 0xF0) != 0xB0 || (message[1] & 0x80) != 0 || (message[2] & 0x80) != 0) return;
+    effect.controlChange(message[1], message[2]);
+}
+
 }  // namespace
 
 ControlUrids::ControlUrids(const LV2_URID_Map& map)
@@ -98,31 +104,8 @@ ControlUrids::ControlUrids(const LV2_URID_Map& map)
       timeBeatsPerMinute(mapped(map, LV2_TIME__beatsPerMinute)),
       timeSpeed(mapped(map, LV2_TIME__speed)) {}
 
-MidiBatch::MidiBatch() {
-    for (int i = 0; i < kCapacity; ++i) list.events[i] = reinterpret_cast<vst::VstEvent*>(&messages[i]);
-}
-
-void MidiBatch::add(const std::uint8_t* message, std::uint32_t size, std::int32_t frame, CrushEffect& effect) {
-    if (size != 3 || (message[1] & 0x80) != 0 || (message[2] & 0x80) != 0) return;
-    const int kind = message[0] & 0xF0;
-    if (kind != 0x80 && kind != 0x90 && kind != 0xB0) return;
-    if (list.numEvents == kCapacity) flush(effect);
-    vst::VstMidiEvent& event = messages[list.numEvents++];
-    event = vst::VstMidiEvent{};
-    event.type = vst::kVstMidiType;
-    event.byteSize = sizeof(vst::VstMidiEvent);
-    event.deltaFrames = frame;
-    for (int i = 0; i < 3; ++i) event.midiData[i] = static_cast<char>(message[i]);
-}
-
-void MidiBatch::flush(CrushEffect& effect) {
-    if (list.numEvents == 0) return;
-    effect.processEvents(reinterpret_cast<vst::VstEvents*>(&list));
-    list.numEvents = 0;
-}
-
 void readControl(const LV2_Atom_Sequence* sequence, std::uint32_t frames, std::int64_t blockStart,
-                 const ControlUrids& u, MidiBatch& midi, HostTransport& transport, CrushEffect& effect) {
+                 const ControlUrids& u, HostTransport& transport, FormatEffect& effect) {
     if (sequence == nullptr || sequence->atom.type != u.atomSequence) return;
     const std::uint32_t size = sequence->atom.size;
     // Beat-timed sequences carry no frames; their events count as the block's start.
@@ -136,7 +119,7 @@ void readControl(const LV2_Atom_Sequence* sequence, std::uint32_t frames, std::i
         const std::int32_t frame = frameTimed ? frameWithin(event->time.frames, frames) : 0;
         const auto* body = reinterpret_cast<const std::uint8_t*>(&event->body + 1);
         if (event->body.type == u.midiEvent) {
-            midi.add(body, event->body.size, frame, effect);
+            readMidi(body, event->body.size, effect);
         } else if ((event->body.type == u.atomObject || event->body.type == u.atomBlank) &&
                    event->body.size >= sizeof(LV2_Atom_Object_Body)) {
             const auto* object = reinterpret_cast<const LV2_Atom_Object_Body*>(body);
@@ -146,5 +129,4 @@ void readControl(const LV2_Atom_Sequence* sequence, std::uint32_t frames, std::i
         }
         offset += sizeof(LV2_Atom_Event) + padded(event->body.size);
     }
-    midi.flush(effect);
 }

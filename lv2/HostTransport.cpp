@@ -53,16 +53,12 @@ double HostTransport::quarterNotesAt(std::int64_t frame) const {
     return isFinite(moved) ? anchorQuarterNotes + moved : anchorQuarterNotes;
 }
 
-const vst::VstTimeInfo* HostTransport::recordAt(std::int64_t frame) {
+const engine::Transport* HostTransport::recordAt(std::int64_t frame) {
     if (!known) return nullptr;
-    record = vst::VstTimeInfo{};
-    record.samplePos = static_cast<double>(frame);
     record.sampleRate = sampleRate;
-    record.ppqPos = quarterNotesAt(frame);
+    record.position = quarterNotesAt(frame);
     record.tempo = beatsPerMinute;
-    record.timeSigNumerator = static_cast<vst::VstInt32>(beatsPerBar);
-    record.timeSigDenominator = static_cast<vst::VstInt32>(beatUnit);
-    record.flags = vst::kVstPpqPosValid | vst::kVstTempoValid | vst::kVstTimeSigValid |
-                   (speed != 0.0 ? vst::kVstTransportPlaying : 0);
+    record.positionValid = true;
+    record.tempoValid = true;
     return &record;
 }

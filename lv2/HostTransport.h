@@ -1,5 +1,5 @@
-// The host's transport as time:Position objects tell it, turned into the VST 2 time record the
-// block processor asks for once per call. Hosts send a position when the transport changes
+// The host's transport as time:Position objects tell it, turned into the engine's transport
+// record the effect follows once per block. Hosts send a position when the transport changes
 // (start, stop, relocation, tempo), some on every cycle; in between the position moves on at
 // the last tempo and speed:
 //     quarter notes at frame f = anchor + (f - anchorFrame) / rate * tempo / 60 * speed
@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "VstInterface.h"
+#include "Transport.h"
 
 // The fields one time:Position carried; a field it lacks keeps the value held before.
 struct PositionFields {
@@ -39,7 +39,7 @@ public:
     void update(std::int64_t frame, const PositionFields& position);
     // The record for a block that starts at absolute frame `frame`; null before any position.
     // Valid until the next call.
-    const vst::VstTimeInfo* recordAt(std::int64_t frame);
+    const engine::Transport* recordAt(std::int64_t frame);
 
 private:
     double quarterNotesAt(std::int64_t frame) const;
@@ -52,5 +52,5 @@ private:
     double speed = 0.0;
     double beatsPerBar = 4.0;
     double beatUnit = 4.0;
-    vst::VstTimeInfo record{};
+    engine::Transport record{};
 };

@@ -1,4 +1,5 @@
-// The DSP binary's entry: the LV2 descriptor and the instance that drives one Lv2Effect.
+// The DSP binary's entry: the LV2 descriptor and the instance that drives one FormatEffect:
+// ports in, control changes and the host's time from the atom port, lamps out.
 // The host calls instantiate, activate, deactivate and cleanup on its instantiation thread and
 // never at the same time as run; connect_port may come on either; run on its audio thread.
 #include <bit>
@@ -11,8 +12,8 @@
 #include <lv2/urid/urid.h>
 
 #include "ControlInput.h"
+#include "FormatEffect.h"
 #include "HostTransport.h"
-#include "Lv2Effect.h"
 #include "PortLayout.h"
 
 namespace {
@@ -24,7 +25,7 @@ struct Instance {
 
     float sampleRate;
     ControlUrids urids;
-    std::unique_ptr<Lv2Effect> effect;
+    std::unique_ptr<FormatEffect> effect;
     // The values last given to the effect: a port that still holds one costs no setParameter.
     std::uint32_t applied[kNumParams] = {};
 
@@ -35,16 +36,16 @@ struct Instance {
     float* lamps[lv2port::kNumLamps] = {};
 
     HostTransport transport;
-    MidiBatch midi;
     std::int64_t frame = 0;  // frames run since activation
 };
 
 // A fresh effect, as a VST 2 host gets from the module: program 0 in force, the engine reset.
-std::unique_ptr<Lv2Effect> freshEffect(Instance& instance) {
-    std::unique_ptr<Lv2Effect> effect(new (std::nothrow) Lv2Effect(instance.sampleRate));
+std::unique_ptr<FormatEffect> freshEffect(Instance& instance) {
+    std::unique_ptr<FormatEffect> effect = FormatEffect::create();
     if (effect == nullptr) return nullptr;
+    effect->setSampleRate(instance.sampleRate);
     for (std::int32_t i = 0; i < kNumParams; ++i) {
-        instance.applied[i] = std::bit_cast<std::uint32_t>(effect->getParameter(i));
+        instance.applied[i] = std::bit_cast<std::uint32_t>(effect->parameter(i));
     }
     return effect;
 }
@@ -86,11 +87,11 @@ void connectPort(LV2_Handle handle, std::uint32_t port, void* data) {
     }
 }
 
-// Re-activation starts over as a newly loaded VST 2 module would; the ports keep their values
-// and reach the new effect in the first run.
+// Re-activation starts over as a newly loaded VST 2 module would, with the values the ports
+// last gave; ports changed since reach it in the first run.
 void activate(LV2_Handle handle) {
     auto& instance = *static_cast<Instance*>(handle);
-    if (auto effect = freshEffect(instance)) instance.effect = std::move(effect);
+    instance.effect->restart();
     instance.transport = HostTransport{};
     instance.transport.setSampleRate(instance.sampleRate);
     instance.frame = 0;
@@ -109,20 +110,16 @@ void applyParameters(Instance& instance) {
 
 void run(LV2_Handle handle, std::uint32_t frames) {
     auto& instance = *static_cast<Instance*>(handle);
-    Lv2Effect& effect = *instance.effect;
+    FormatEffect& effect = *instance.effect;
     // As a VST 2 host does: parameters, then the block's events, then the audio call.
     applyParameters(instance);
-    readControl(instance.control, frames, instance.frame, instance.urids, instance.midi,
-                instance.transport, effect);
-    effect.setTime(instance.transport.recordAt(instance.frame));
+    readControl(instance.control, frames, instance.frame, instance.urids, instance.transport, effect);
     // The engine takes a signed count; no host sends a block of 2^31 frames.
-    const auto count = static_cast<vst::VstInt32>(frames & 0x7FFFFFFFu);
-    // The VST 2 signature takes writable inputs; the engine only reads them.
-    float* inputs[2] = {const_cast<float*>(instance.inputs[0]), const_cast<float*>(instance.inputs[1])};
-    effect.processReplacing(inputs, instance.outputs, count);
-    effect.setTime(nullptr);
+    const auto count = static_cast<std::int32_t>(frames & 0x7FFFFFFFu);
+    effect.beginBlock(count, instance.transport.recordAt(instance.frame));
+    effect.process(instance.inputs, instance.outputs, 0, count);
     for (std::uint32_t a = 0; a < lv2port::kNumLamps; ++a) {
-        if (instance.lamps[a] != nullptr) *instance.lamps[a] = effect.lamp(a);
+        if (instance.lamps[a] != nullptr) *instance.lamps[a] = effect.lamp(static_cast<std::int32_t>(a));
     }
     instance.frame += frames;
 }

@@ -16,7 +16,7 @@ inline constexpr std::uint32_t kOutputLeft = kNumParams + 2;
 inline constexpr std::uint32_t kOutputRight = kNumParams + 3;
 inline constexpr std::uint32_t kControl = kNumParams + 4;  // atom: MIDI and time:Position
 inline constexpr std::uint32_t kFirstLamp = kNumParams + 5;
-inline constexpr std::uint32_t kNumLamps = 5;  // oscillators: sample rate, cutoff, resonance, bit depth, drive
+inline constexpr std::uint32_t kNumLamps = ::kNumLamps;  // oscillators: sample rate, cutoff, resonance, bit depth, drive
 inline constexpr std::uint32_t kNumPorts = kFirstLamp + kNumLamps;
 
 inline bool isParameter(std::uint32_t port) { return port < static_cast<std::uint32_t>(kNumParams); }

@@ -6,7 +6,7 @@
 
 #include "Parameters.h"
 #include "PortLayout.h"
-#include "Program.h"
+#include "FactoryPrograms.h"
 #include "SyncRatio.h"
 
 namespace {

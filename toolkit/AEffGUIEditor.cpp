@@ -1,12 +1,18 @@
 #include "AEffGUIEditor.h"
 
-#include "AudioEffectX.h"
 #include "CFrame.h"
 #include "HeadlessBackend.h"
 
 #include <cstdlib>
 
-AEffGUIEditor::AEffGUIEditor(AudioEffect* effect, int width, int height) : AEffEditor(effect) {
+AEffGUIEditor::AEffGUIEditor(AudioEffect* effect, int width, int height)
+    : AEffGUIEditor(effect, nullptr, width, height) {}
+
+AEffGUIEditor::AEffGUIEditor(EditorClient& client, int width, int height)
+    : AEffGUIEditor(nullptr, &client, width, height) {}
+
+AEffGUIEditor::AEffGUIEditor(AudioEffect* effect, EditorClient* other, int width, int height)
+    : AEffEditor(effect), effectClient(effect), client(other != nullptr ? *other : effectClient) {
     rect.right = static_cast<std::int16_t>(width);
     rect.bottom = static_cast<std::int16_t>(height);
     windowRect = rect;
@@ -60,7 +66,7 @@ bool AEffGUIEditor::open(void* parent) {
     const bool resized = windowRect.right != reported.right || windowRect.bottom != reported.bottom;
     if (resized && getHeadless() == nullptr) {
         reported = windowRect;
-        if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->sizeWindow(windowRect.right, windowRect.bottom);
+        client.resizeWindow(windowRect.right, windowRect.bottom);
     }
     postUpdate();
     return true;
@@ -98,7 +104,7 @@ void AEffGUIEditor::update() {
 
 void AEffGUIEditor::doIdleStuff() {
     update();
-    if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->masterIdle();
+    client.hostIdle();
     if (backend != nullptr) backend->pause();
 }
 
@@ -122,11 +128,11 @@ bool AEffGUIEditor::onWheel(float distance) {
 }
 
 void AEffGUIEditor::beginEdit(vst::VstInt32 index) {
-    if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->beginEdit(index);
+    client.beginEdit(index);
 }
 
 void AEffGUIEditor::endEdit(vst::VstInt32 index) {
-    if (auto* fx = dynamic_cast<AudioEffectX*>(effect)) fx->endEdit(index);
+    client.endEdit(index);
 }
 
 HeadlessBackend* AEffGUIEditor::getHeadless() const {

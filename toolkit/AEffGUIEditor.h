@@ -5,6 +5,7 @@
 #pragma once
 
 #include "AEffEditor.h"
+#include "EffectEditorClient.h"
 #include "Geometry.h"
 #include "WindowBackend.h"
 #include "ZoomChoice.h"
@@ -17,7 +18,10 @@ class HeadlessBackend;
 
 class AEffGUIEditor : public AEffEditor {
 public:
+    // The editor of a VST 2 effect.
     AEffGUIEditor(AudioEffect* effect, int width, int height);
+    // An editor with no VST 2 effect behind it; `client` outlives it.
+    AEffGUIEditor(EditorClient& client, int width, int height);
     ~AEffGUIEditor() override;
 
     // The window's rectangle: the panel times the open window's zoom, or while closed the zoom
@@ -72,6 +76,7 @@ public:
 protected:
     // UI thread: apply what other threads recorded to the controls.
     virtual void takeRecordedChanges() {}
+    EditorClient& editorClient() const { return client; }
 
     // The panel, in panel pixels.
     vst::ERect rect{};
@@ -79,10 +84,14 @@ protected:
     std::atomic<bool> updateFlag{false};
 
 private:
+    // The client is `other`, or the effect's when it is null.
+    AEffGUIEditor(AudioEffect* effect, EditorClient* other, int width, int height);
     std::unique_ptr<WindowBackend> windowFor(bool inParent) const;
     int chooseZoom(WindowBackend& window, void* parent) const;
     void setWindowRect(int zoom);
 
+    EffectEditorClient effectClient;
+    EditorClient& client;
     std::unique_ptr<WindowBackend> backend;
     // What getRect reports; `reported` is the size the host last read from it.
     vst::ERect windowRect{};

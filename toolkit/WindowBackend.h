@@ -12,6 +12,7 @@
 #include "MouseState.h"
 #include "PixelBuffer.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,9 @@ public:
     // in general), read before the window opens; none when the platform says nothing usable.
     virtual std::optional<int> densityZoom(void* /*parent*/) { return std::nullopt; }
     int zoom() const { return windowZoom; }
+    // The window system's handle of the open window (an X11 Window, a Windows HWND); 0 for
+    // none, as headless.
+    virtual std::uintptr_t nativeWindow() const { return 0; }
 
 protected:
     // The window in window pixels.

@@ -20,6 +20,7 @@ public:
     std::optional<int> densityZoom(void* parent) override;
 
     Window windowId() const { return window; }
+    std::uintptr_t nativeWindow() const override { return window; }
 
 protected:
     bool openWindow(void* parent, int width, int height) override;

@@ -1,6 +1,8 @@
-// The UI binary's entry: the LV2 UI descriptor. The panel is the VST 2 editor's, embedded in
-// the host's window (ui:parent), sized through ui:resize and serviced by the host's idle calls
-// (ui:idleInterface); it starts no thread. A host's ui:scaleFactor option counts as the scale
+// The UI binary's entry: the LV2 UI descriptor and the panel host's listener. The panel is the
+// VST 2 editor's, hosted by the format layer: embedded in the host's window (ui:parent), sized
+// through ui:resize and serviced by the host's idle calls (ui:idleInterface); it starts no
+// thread. Its edits reach the host through the write function (float protocol, port =
+// parameter), knob gestures through ui:touch where the host offers it. A host's ui:scaleFactor option counts as the scale
 // factor a VST 2 host sends: the panel opens at the whole zoom nearest to it, unless the user's
 // override says otherwise. Every call comes on the host's UI thread.
 #include <cstdint>
@@ -14,10 +16,8 @@
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
-#include "CrushEditor.h"
-#include "EditorHost.h"
+#include "PanelHost.h"
 #include "PortLayout.h"
-#include "X11Backend.h"
 
 namespace {
 
@@ -64,52 +64,80 @@ Features featuresOf(const LV2_Feature* const* features) {
     return found;
 }
 
+constexpr std::uint32_t kFloatProtocol = 0;
+
+class Ui final : public PanelHost::Listener {
+public:
+    Ui(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch)
+        : write(write), controller(controller), touchFeature(touch) {}
+
+    std::unique_ptr<PanelHost> panel;
+
+    // PanelHost::Listener, on the host's UI thread.
+    void valueEdited(std::int32_t index, float value) override {
+        if (write != nullptr) write(controller, static_cast<std::uint32_t>(index), sizeof value, kFloatProtocol, &value);
+    }
+    void gestureBegan(std::int32_t index) override { touch(index, true); }
+    void gestureEnded(std::int32_t index) override { touch(index, false); }
+    // The size goes to the host through ui:resize right after the panel opened.
+    void resizeRequested(int, int) override {}
+
+private:
+    void touch(std::int32_t index, bool grabbed) {
+        if (touchFeature != nullptr && touchFeature->touch != nullptr) {
+            touchFeature->touch(touchFeature->handle, static_cast<std::uint32_t>(index), grabbed);
+        }
+    }
+
+    LV2UI_Write_Function write;
+    LV2UI_Controller controller;
+    const LV2UI_Touch* touchFeature;
+};
+
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*,
                          LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
                          const LV2_Feature* const* features) {
     if (pluginUri == nullptr || std::strcmp(pluginUri, lv2uri::kPlugin) != 0 || widget == nullptr) return nullptr;
     const Features found = featuresOf(features);
     if (found.parent == nullptr) return nullptr;
-    std::unique_ptr<EditorHost> host(new (std::nothrow) EditorHost(write, controller, found.touch));
-    if (host == nullptr) return nullptr;
-    CrushEditor* panel = host->panel();
-    panel->setHostScale(scaleFactorOf(found));
-    panel->open(found.parent);
+    std::unique_ptr<Ui> ui(new (std::nothrow) Ui(write, controller, found.touch));
+    if (ui == nullptr) return nullptr;
+    ui->panel = PanelHost::create(*ui);
+    if (ui->panel == nullptr) return nullptr;
+    ui->panel->setScaleFactor(scaleFactorOf(found));
     // Without an X display the panel would fall back to drawing nowhere: no UI, then.
-    auto* window = dynamic_cast<X11Backend*>(panel->getBackend());
-    if (window == nullptr) return nullptr;
-    vst::ERect* rect = nullptr;
-    panel->getRect(&rect);
+    if (!ui->panel->open(reinterpret_cast<std::uintptr_t>(found.parent))) return nullptr;
+    const PanelSize size = ui->panel->size();
     if (found.resize != nullptr && found.resize->ui_resize != nullptr) {
-        found.resize->ui_resize(found.resize->handle, rect->right - rect->left, rect->bottom - rect->top);
+        found.resize->ui_resize(found.resize->handle, size.width, size.height);
     }
-    *widget = reinterpret_cast<LV2UI_Widget>(static_cast<std::uintptr_t>(window->windowId()));
-    return host.release();
+    *widget = reinterpret_cast<LV2UI_Widget>(ui->panel->window());
+    return ui.release();
 }
 
 void cleanup(LV2UI_Handle handle) {
-    auto* host = static_cast<EditorHost*>(handle);
-    host->panel()->close();
-    delete host;
+    auto* ui = static_cast<Ui*>(handle);
+    ui->panel->close();
+    delete ui;
 }
 
 // Parameters move their knob, button and readout; lamps light or darken. Other ports and
 // protocols carry nothing the panel shows.
 void portEvent(LV2UI_Handle handle, std::uint32_t port, std::uint32_t size, std::uint32_t protocol,
                const void* buffer) {
-    if (protocol != 0 || size != sizeof(float) || buffer == nullptr) return;
+    if (protocol != kFloatProtocol || size != sizeof(float) || buffer == nullptr) return;
     float value;
     std::memcpy(&value, buffer, sizeof value);
-    auto* host = static_cast<EditorHost*>(handle);
+    PanelHost& panel = *static_cast<Ui*>(handle)->panel;
     if (lv2port::isParameter(port)) {
-        host->hostValue(static_cast<std::int32_t>(port), value);
+        panel.setValue(static_cast<std::int32_t>(port), value);
     } else if (lv2port::isLamp(port)) {
-        host->panel()->setLfoLamp(static_cast<vst::VstInt32>(port - lv2port::kFirstLamp), value);
+        panel.setLamp(static_cast<std::int32_t>(port - lv2port::kFirstLamp), value);
     }
 }
 
 int idle(LV2UI_Handle handle) {
-    static_cast<EditorHost*>(handle)->panel()->idle();
+    static_cast<Ui*>(handle)->panel->idle();
     return 0;
 }
 

@@ -21,6 +21,7 @@ public:
     std::optional<int> densityZoom(void* parent) override;
 
     HWND windowHandle() const { return window; }
+    std::uintptr_t nativeWindow() const override { return reinterpret_cast<std::uintptr_t>(window); }
 
 protected:
     bool openWindow(void* parent, int width, int height) override;
