@@ -69,6 +69,10 @@ public:
     // parameter, so the change takes effect exactly between them. (setParameter there would
     // reach the spans still waiting to be rendered.)
     void changeParameter(std::int32_t index, float value);
+    // Audio thread: renders the spans handed so far, for an adapter's change between spans
+    // that is not a parameter's (a program selected, the rest of a block bypassed), and at the
+    // end of a block it does not hand whole.
+    void renderSpans();
     // Audio thread: a MIDI control change of any channel, `controller` 0..127 and `level`
     // 0..127; 68 to 97 set parameters 0 to 29 to level / 127 at the next control update
     // (every 5 ms of audio), as on VST 2. Others are ignored.
