@@ -35,9 +35,12 @@ const engine::Transport* transportOf(const vst3::ProcessContext* context, double
         transport.tempo = context->tempo;
         transport.tempoValid = true;
     }
+    // A position before the song's start (a pre-roll, a count-in) counts as the start: the
+    // synced oscillators wait there until the song begins. Ardour shows VST 2 position 0 while
+    // it rolls towards the start and VST 3 the negative time itself; so both render alike.
     if ((context->state & vst3::ProcessContext::kProjectTimeMusicValid) != 0 &&
         std::isfinite(context->projectTimeMusic)) {
-        transport.position = context->projectTimeMusic;
+        transport.position = context->projectTimeMusic > 0.0 ? context->projectTimeMusic : 0.0;
         transport.positionValid = true;
     }
     return &transport;

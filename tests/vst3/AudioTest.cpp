@@ -49,6 +49,33 @@ TEST(Vst3Audio, WithoutAContextTheEffectsOwnClockRunsAsOnVst2) {
     EXPECT_TRUE(got == expected) << moduletest::describeDifference(got, expected);
 }
 
+// A host rolling towards the song's start (Ardour's pre-roll) gives VST 3 the negative time
+// while it gives VST 2 position 0: the VST 3 renders as the VST 2 module does there.
+TEST(Vst3Audio, APositionBeforeTheStartCountsAsTheStart) {
+    constexpr int kBlock = 256;
+    Stereo input = moduletest::testSignal(kBlock * 8, 6);
+    moduletest::Plugin vst2(static_cast<float>(kRate), kBlock);
+    vst::VstTimeInfo info{};
+    info.sampleRate = kRate;
+    info.tempo = 120.0;
+    info.flags = vst::kVstPpqPosValid | vst::kVstTempoValid;
+    vst2.host().setTimeInfo(&info);
+    Stereo expected(input.frames());
+    auto plugin = newPlugin(true, kBlock);
+    Stereo got(input.frames());
+    const double before[] = {-0.2, -0.1};
+    for (int block = 0; block < 8; ++block) {
+        const std::size_t at = static_cast<std::size_t>(block * kBlock);
+        const double quarters = block < 2 ? before[block] : (block - 2) * kBlock / kRate * 2.0;
+        info.ppqPos = quarters > 0.0 ? quarters : 0.0;
+        vst2->processReplacing(input.at(at), expected.at(at), kBlock);
+        vst3::ProcessContext context = vst3host::playingContext(kRate, 120.0, quarters);
+        ASSERT_EQ(plugin->process(input.at(at), got.at(at), kBlock, nullptr, &context), vst3::kResultOk);
+    }
+    vst2.host().setTimeInfo(nullptr);
+    EXPECT_TRUE(got == expected) << moduletest::describeDifference(got, expected);
+}
+
 // The oscillators' depths at 0, so that the clock's part is the same in calls of any length.
 constexpr int kDepths[] = {11, 15, 19, 23, 27};
 
