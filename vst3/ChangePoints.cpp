@@ -16,13 +16,16 @@ ChangePoints::ChangePoints(vst3::IParameterChanges* changes) {
         cursor.count = queue->getPointCount();
         cursor.next = 0;
         if (cursor.id >= static_cast<vst3::ParamID>(kNumParameterIds) || cursor.count <= 0) continue;
+        left += cursor.count;
         load(cursor, 0);
+        if (cursor.id == kProgramId) selector = used;
         ++used;
     }
 }
 
 std::int32_t ChangePoints::nextOffset(std::int32_t end) const {
     std::int32_t next = end;
+    if (left == 0) return next;
     for (std::int32_t q = 0; q < used; ++q) {
         if (cursors[q].next < cursors[q].count) next = std::min(next, cursors[q].offset);
     }
@@ -31,6 +34,7 @@ std::int32_t ChangePoints::nextOffset(std::int32_t end) const {
 
 void ChangePoints::advance(Cursor& cursor) {
     ++cursor.next;
+    --left;
     if (cursor.next < cursor.count) load(cursor, cursor.offset);
 }
 
@@ -39,6 +43,7 @@ void ChangePoints::load(Cursor& cursor, std::int32_t floor) {
     std::int32_t offset = 0;
     double value = 0.0;
     if (cursor.queue->getPoint(cursor.next, offset, value) != vst3::kResultOk) {
+        left -= cursor.count - cursor.next;
         cursor.count = cursor.next;
         return;
     }

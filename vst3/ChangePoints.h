@@ -26,15 +26,10 @@ public:
     // first, so that values sent with a program change land on the new program.
     template <typename Apply>
     void takeUpTo(std::int32_t offset, Apply&& apply) {
-        for (bool selector : {true, false}) {
-            for (std::int32_t q = 0; q < used; ++q) {
-                Cursor& cursor = cursors[q];
-                if ((cursor.id == kProgramId) != selector) continue;
-                while (cursor.next < cursor.count && cursor.offset <= offset) {
-                    apply(cursor.id, cursor.value);
-                    advance(cursor);
-                }
-            }
+        if (left == 0) return;
+        if (selector >= 0) take(cursors[selector], offset, apply);
+        for (std::int32_t q = 0; q < used && left > 0; ++q) {
+            if (q != selector) take(cursors[q], offset, apply);
         }
     }
 
@@ -48,11 +43,20 @@ private:
         double value;
     };
 
+    template <typename Apply>
+    void take(Cursor& cursor, std::int32_t offset, Apply& apply) {
+        while (cursor.next < cursor.count && cursor.offset <= offset) {
+            apply(cursor.id, cursor.value);
+            advance(cursor);
+        }
+    }
     void advance(Cursor& cursor);
     void load(Cursor& cursor, std::int32_t floor);
 
     Cursor cursors[kMaxQueues];
     std::int32_t used = 0;
+    std::int32_t selector = -1;  // the program selector's queue, or -1
+    std::int32_t left = 0;       // points not yet taken
 };
 
 }  // namespace vst3plugin

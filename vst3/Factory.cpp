@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ClassInfo.h"
+#include "ComObject.h"
 #include "Text16.h"
 #include "TextCopy.h"
 #include "Vst3Effect.h"
@@ -13,19 +14,49 @@ namespace vst3plugin {
 
 namespace {
 
+// Texts into the records' fields: single bytes, or UTF-16 in the version 3 record.
+template <std::size_t N>
+void put(char (&field)[N], const char* text) {
+    vst::copyText(field, text, N);
+}
+
+template <std::size_t N>
+void put(vst3::char16 (&field)[N], const char* text) {
+    toText16(text, field, N);
+}
+
+// The one class, in any version of the class record.
+template <typename Info>
+void describeClass(Info& info) {
+    std::memset(&info, 0, sizeof info);
+    std::memcpy(info.cid, kEffectClassId.bytes, sizeof info.cid);
+    info.cardinality = vst3::kManyInstances;
+    put(info.category, kAudioEffectCategory);
+    put(info.name, kEffectName);
+}
+
+// Versions 2 and 3 add the subcategories, vendor and versions.
+template <typename Info>
+void describeClassFully(Info& info) {
+    describeClass(info);
+    put(info.subCategories, kSubCategories);
+    put(info.vendor, kVendor);
+    put(info.version, kVersion);
+    put(info.sdkVersion, kSdkVersion);
+}
+
 // Called by hosts on their main thread, while scanning and when they create instances.
 class Factory final : public vst3::IPluginFactory3 {
 public:
     vst3::tresult KRAVNIK_VST3_API queryInterface(const char* iid, void** object) override {
         if (object == nullptr) return vst3::kInvalidArgument;
-        if (vst3::FUnknown::iid.matches(iid) || vst3::IPluginFactory::iid.matches(iid) ||
-            vst3::IPluginFactory2::iid.matches(iid) || vst3::IPluginFactory3::iid.matches(iid)) {
-            addRef();
-            *object = this;
-            return vst3::kResultOk;
-        }
         *object = nullptr;
-        return vst3::kNoInterface;
+        // Each version extends the one before, so one table answers for all three.
+        if (!interfaceOf<vst3::IPluginFactory3, vst3::IPluginFactory2, vst3::IPluginFactory>(this, iid, object)) {
+            return vst3::kNoInterface;
+        }
+        addRef();
+        return vst3::kResultOk;
     }
     // The factory is never deleted; the count only answers.
     std::uint32_t KRAVNIK_VST3_API addRef() override { return references.fetch_add(1) + 1; }
@@ -49,39 +80,19 @@ public:
 
     vst3::tresult KRAVNIK_VST3_API getClassInfo(std::int32_t index, vst3::PClassInfo* info) override {
         if (info == nullptr || index != 0) return vst3::kInvalidArgument;
-        std::memset(info, 0, sizeof *info);
-        std::memcpy(info->cid, kEffectClassId.bytes, sizeof info->cid);
-        info->cardinality = vst3::kManyInstances;
-        vst::copyText(info->category, kAudioEffectCategory, sizeof info->category);
-        vst::copyText(info->name, kEffectName, sizeof info->name);
+        describeClass(*info);
         return vst3::kResultOk;
     }
 
     vst3::tresult KRAVNIK_VST3_API getClassInfo2(std::int32_t index, vst3::PClassInfo2* info) override {
         if (info == nullptr || index != 0) return vst3::kInvalidArgument;
-        std::memset(info, 0, sizeof *info);
-        std::memcpy(info->cid, kEffectClassId.bytes, sizeof info->cid);
-        info->cardinality = vst3::kManyInstances;
-        vst::copyText(info->category, kAudioEffectCategory, sizeof info->category);
-        vst::copyText(info->name, kEffectName, sizeof info->name);
-        vst::copyText(info->subCategories, kSubCategories, sizeof info->subCategories);
-        vst::copyText(info->vendor, kVendor, sizeof info->vendor);
-        vst::copyText(info->version, kVersion, sizeof info->version);
-        vst::copyText(info->sdkVersion, kSdkVersion, sizeof info->sdkVersion);
+        describeClassFully(*info);
         return vst3::kResultOk;
     }
 
     vst3::tresult KRAVNIK_VST3_API getClassInfoUnicode(std::int32_t index, vst3::PClassInfoW* info) override {
         if (info == nullptr || index != 0) return vst3::kInvalidArgument;
-        std::memset(info, 0, sizeof *info);
-        std::memcpy(info->cid, kEffectClassId.bytes, sizeof info->cid);
-        info->cardinality = vst3::kManyInstances;
-        vst::copyText(info->category, kAudioEffectCategory, sizeof info->category);
-        toText16(kEffectName, info->name, 64);
-        vst::copyText(info->subCategories, kSubCategories, sizeof info->subCategories);
-        toText16(kVendor, info->vendor, 64);
-        toText16(kVersion, info->version, 64);
-        toText16(kSdkVersion, info->sdkVersion, 64);
+        describeClassFully(*info);
         return vst3::kResultOk;
     }
 

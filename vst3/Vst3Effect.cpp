@@ -76,30 +76,20 @@ Vst3Effect::~Vst3Effect() {
 vst3::tresult Vst3Effect::queryInterface(const char* iid, void** object) {
     if (object == nullptr) return vst3::kInvalidArgument;
     *object = nullptr;
-    if (vst3::FUnknown::iid.matches(iid) || vst3::IPluginBase::iid.matches(iid) || vst3::IComponent::iid.matches(iid)) {
-        *object = static_cast<vst3::IComponent*>(this);
-    } else if (vst3::IAudioProcessor::iid.matches(iid)) {
-        *object = static_cast<vst3::IAudioProcessor*>(this);
-    } else if (vst3::IProcessContextRequirements::iid.matches(iid)) {
-        *object = static_cast<vst3::IProcessContextRequirements*>(this);
-    } else if (vst3::IEditController::iid.matches(iid)) {
-        *object = static_cast<vst3::IEditController*>(this);
-    } else if (vst3::IMidiMapping::iid.matches(iid)) {
-        *object = static_cast<vst3::IMidiMapping*>(this);
-    } else if (vst3::IUnitInfo::iid.matches(iid)) {
-        *object = static_cast<vst3::IUnitInfo*>(this);
-    } else {
+    // The plug-in base of both the component and the controller: the component answers.
+    if (vst3::IPluginBase::iid.matches(iid)) iid = vst3::IComponent::iid.id();
+    if (!interfaceOf<vst3::IComponent, vst3::IAudioProcessor, vst3::IProcessContextRequirements,
+                     vst3::IEditController, vst3::IMidiMapping, vst3::IUnitInfo>(this, iid, object)) {
         return vst3::kNoInterface;
     }
     addRef();
     return vst3::kResultOk;
 }
 
-std::uint32_t Vst3Effect::addRef() { return references.fetch_add(1, relaxed) + 1; }
+std::uint32_t Vst3Effect::addRef() { return references.add(); }
 
 std::uint32_t Vst3Effect::release() {
-    // Acquire-release: the last owner must see every other owner's writes before deleting.
-    const std::uint32_t left = references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    const std::uint32_t left = references.drop();
     if (left == 0) delete this;
     return left;
 }

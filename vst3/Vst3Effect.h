@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ComObject.h"
 #include "FormatEffect.h"
 #include "ParameterList.h"
 #include "api/Component.h"
@@ -131,7 +132,7 @@ private:
     void applyPoint(vst3::ParamID id, double value);
     void render(const vst3::ProcessData& data, std::int32_t offset, std::int32_t frames);
 
-    std::atomic<std::uint32_t> references{1};
+    ReferenceCount references;
     std::unique_ptr<FormatEffect> dsp;
     vst3::IComponentHandler* handler = nullptr;  // UI thread
     // Set up on the UI thread before processing, read by process.

@@ -50,23 +50,17 @@ Vst3View::~Vst3View() {
 vst3::tresult Vst3View::queryInterface(const char* iid, void** object) {
     if (object == nullptr) return vst3::kInvalidArgument;
     *object = nullptr;
-    if (vst3::FUnknown::iid.matches(iid) || vst3::IPlugView::iid.matches(iid)) {
-        *object = static_cast<vst3::IPlugView*>(this);
-    } else if (vst3::IPlugViewContentScaleSupport::iid.matches(iid)) {
-        *object = static_cast<vst3::IPlugViewContentScaleSupport*>(this);
-    } else if (vst3::ITimerHandler::iid.matches(iid)) {
-        *object = static_cast<vst3::ITimerHandler*>(this);
-    } else {
+    if (!interfaceOf<vst3::IPlugView, vst3::IPlugViewContentScaleSupport, vst3::ITimerHandler>(this, iid, object)) {
         return vst3::kNoInterface;
     }
     addRef();
     return vst3::kResultOk;
 }
 
-std::uint32_t Vst3View::addRef() { return references.fetch_add(1, std::memory_order_relaxed) + 1; }
+std::uint32_t Vst3View::addRef() { return references.add(); }
 
 std::uint32_t Vst3View::release() {
-    const std::uint32_t left = references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    const std::uint32_t left = references.drop();
     if (left == 0) delete this;
     return left;
 }

@@ -6,9 +6,9 @@
 // UI thread, every call; the view holds a reference to its effect.
 #pragma once
 
-#include <atomic>
 #include <memory>
 
+#include "ComObject.h"
 #include "PanelHost.h"
 #include "api/View.h"
 
@@ -66,7 +66,7 @@ private:
     bool startTimer();
     void stopTimer();
 
-    std::atomic<std::uint32_t> references{1};
+    ReferenceCount references;
     Vst3Effect& effect;
     std::unique_ptr<PanelHost> panel;
     vst3::IPlugFrame* frame = nullptr;

@@ -25,6 +25,7 @@
 
 #include "LilvHost.h"
 #include "LoadedModule.h"
+#include "X11Window.h"
 #include "XTestDrag.h"
 
 // Last: Xlib's macros (Bool, None) would break the LV2 headers.
@@ -149,35 +150,15 @@ protected:
     void SetUp() override {
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr) << "no X display: run under xvfb-run";
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY, kWidth, kHeight, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
+        parent = x11test::openParent(display, kParentX, kParentY, kWidth, kHeight);
     }
     void TearDown() override {
         if (display == nullptr) return;
         XDestroyWindow(display, parent);
         XCloseDisplay(display);
     }
-    std::vector<Window> children() {
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned int count = 0;
-        XSync(display, False);
-        XQueryTree(display, parent, &root, &up, &list, &count);
-        std::vector<Window> out(list, list + count);
-        if (list != nullptr) XFree(list);
-        return out;
-    }
-    std::vector<std::uint32_t> shown() {
-        XSync(display, False);
-        XImage* image = XGetImage(display, parent, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-        std::vector<std::uint32_t> out;
-        if (image == nullptr) return out;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) out.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
-        }
-        XDestroyImage(image);
-        return out;
-    }
+    std::vector<Window> children() { return x11test::children(display, parent); }
+    std::vector<std::uint32_t> shown() { return x11test::pixels(display, parent, 0, 0, kWidth, kHeight); }
 
     Display* display = nullptr;
     Window parent = 0;

@@ -4,15 +4,13 @@
 // parent that is no window is refused.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "ScopedEnv.h"
 #include "Vst3Fixture.h"
+#include "X11Window.h"
 #include "XTestDrag.h"
 
 using namespace vst3test;
@@ -35,9 +33,7 @@ protected:
     void SetUp() override {
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr) << "no X display: run under xvfb-run";
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY, kWidth, kHeight, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
+        parent = x11test::openParent(display, kParentX, kParentY, kWidth, kHeight);
         plugin = newPlugin(true, 512);
         view.reset(plugin->controller()->createView("editor"));
         ASSERT_NE(view, nullptr);
@@ -62,15 +58,7 @@ protected:
         }
     }
     std::vector<std::uint32_t> shown(int left = 0, int top = 0, int width = kWidth, int height = kHeight) {
-        XSync(display, False);
-        XImage* image = XGetImage(display, parent, left, top, width, height, AllPlanes, ZPixmap);
-        std::vector<std::uint32_t> out;
-        if (image == nullptr) return out;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) out.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
-        }
-        XDestroyImage(image);
-        return out;
+        return x11test::pixels(display, parent, left, top, width, height);
     }
     vst3::tresult attach() {
         return view->attached(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)),
