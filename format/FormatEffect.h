@@ -6,14 +6,14 @@
 // VST 2 module renders for the same input, settings and blocks.
 //
 // Threads (the effect starts none and takes no lock):
-// - Audio thread: beginBlock, process, changeParameter, controlChange; lamp may be read
-//   there too. Nothing there allocates, locks or logs.
-// - Any thread, the audio thread included: setParameter, parameter, setProgram, program and
-//   the texts. Values cross threads as single atomic words, as on VST 2.
-// - Main thread, never while process runs: construction, setSampleRate, restart,
-//   renameProgram, programName, saveState and loadState (renames and state loads write the
-//   program names, which only main-thread calls read).
-// - Any thread: lamp, takeChangedParameters.
+// - Audio thread: beginBlock, process, changeParameter, renderSpans, controlChange. Nothing there
+//   allocates, locks or logs.
+// - Any thread, the audio thread included: setParameter, parameter, setProgram, program,
+//   takeChangedParameters, lamp and the texts. Values cross threads as single atomic words,
+//   as on VST 2.
+// - Main thread, also while audio runs: setSampleRate, programName, renameProgram,
+//   saveState and loadState (program names are read and written by main-thread calls only).
+// - Main thread, never while audio runs: create, destruction and restart.
 //
 // A host block is handed as beginBlock, then process for its spans in order, so that changes
 // at a frame inside the block (parameter points) fall between two spans: changeParameter
@@ -47,11 +47,11 @@ public:
     FormatEffect(const FormatEffect&) = delete;
     FormatEffect& operator=(const FormatEffect&) = delete;
 
-    // Main thread. Hertz; rates beyond 2^30 Hz count as that, below 0 as 0.
+    // Main thread. Hertz; rates beyond 2^30 Hz count as that, below 0 (and NaN) as 0.
     void setSampleRate(double rate);
-    // Main thread: the running state (filter, oscillator phases, clock, lamps, queued control
-    // changes) as a new effect has it; parameters, programs and the rate stay. For a host's
-    // activation or reset.
+    // Main thread, not while audio runs: the running state (filter, oscillator phases, clock,
+    // lamps, queued control changes, unrendered spans) as a new effect has it; parameters,
+    // programs and the rate stay. For a host's activation or reset.
     void restart();
 
     // Audio thread: the next block's length and the host's transport at its first frame;
