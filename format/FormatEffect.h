@@ -6,8 +6,8 @@
 // VST 2 module renders for the same input, settings and blocks.
 //
 // Threads (the effect starts none and takes no lock):
-// - Audio thread: beginBlock, process, changeParameter, renderSpans, controlChange. Nothing there
-//   allocates, locks or logs.
+// - Audio thread: beginBlock, process, changeParameter, renderSpans, controlChange. Nothing
+//   there allocates, locks or logs.
 // - Any thread, the audio thread included: setParameter, parameter, setProgram, program,
 //   takeChangedParameters, lamp and the texts. Values cross threads as single atomic words,
 //   as on VST 2.
