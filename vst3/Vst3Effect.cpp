@@ -236,7 +236,7 @@ vst3::tresult Vst3Effect::process(vst3::ProcessData& data) {
         }
         dsp->renderSpans();
     }
-    // Points at or past the block's end belong to its last frame.
+    // Points at or past the block's end apply after it, before the next block.
     points.takeUpTo(INT32_MAX, apply);
     return vst3::kResultOk;
 }
