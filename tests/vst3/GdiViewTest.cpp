@@ -10,15 +10,12 @@
 #include <thread>
 
 #include "Vst3Fixture.h"
+#include "Win32Window.h"
 
 using namespace vst3test;
 using namespace std::chrono_literals;
 
 namespace {
-
-LRESULT CALLBACK parentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 
 struct ViewReleaser {
     void operator()(vst3::IPlugView* view) const { view->release(); }
@@ -27,13 +24,7 @@ struct ViewReleaser {
 class Vst3GdiView : public ::testing::Test {
 protected:
     void SetUp() override {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = parentProcedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"KravnikVst3TestParent";
-        RegisterClassW(&windowClass);
-        parent = CreateWindowExW(0, L"KravnikVst3TestParent", L"host", WS_POPUP | WS_VISIBLE, 100, 100, 512, 237,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        parent = win32test::openParent(100, 100, 512, 237);
         ASSERT_NE(parent, nullptr);
         plugin = newPlugin(true, 64);
         view.reset(plugin->controller()->createView("editor"));
@@ -51,11 +42,7 @@ protected:
     static void pump(std::chrono::milliseconds span) {
         const auto end = std::chrono::steady_clock::now() + span;
         while (std::chrono::steady_clock::now() < end) {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
+            win32test::pumpMessages();
             std::this_thread::sleep_for(5ms);
         }
     }
