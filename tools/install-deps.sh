@@ -14,7 +14,9 @@ set -euo pipefail
 # ImageMagick to find, drive and photograph jalv's window. For the Windows DLLs: the mingw-w64
 # cross compilers with the posix thread model and their binutils (windres, objdump),
 # GoogleTest's sources to build it with them, Wine with its 32-bit half to run the tests (one
-# 64-bit prefix runs both), and zip for the packages (unzip to check them).
+# 64-bit prefix runs both), and zip for the packages (unzip to check them). Ardour 7 as the real
+# host that renders one session through every format (its Lua interpreter, exporter and VST 2
+# scanner, headless on its dummy backend; the video timeline it recommends is not needed).
 packages=(
   build-essential cmake ninja-build pkg-config binutils
   clang-14 libclang-rt-14-dev
@@ -29,6 +31,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine wine64 wine32:i386
   zip unzip
+  ardour
 )
 
 missing=()
