@@ -14,7 +14,31 @@ bool inSignature(double v) { return v > 0.0 && v <= kMaxSignature; }
 
 }  // namespace
 
-void HostTransport::update(std::int64_t frame, const PositionFields& p) {
+void HostTransport::update(std::int64_t frame, const PositionFields& position) {
+    if (numWaiting == kMaxWaiting) {
+        take(waiting[0].frame, waiting[0].fields);
+        dropFirstWaiting(1);
+    }
+    // The control and time ports are read one after the other, so frames may arrive out of order.
+    int at = numWaiting;
+    for (; at > 0 && waiting[at - 1].frame > frame; --at) waiting[at] = waiting[at - 1];
+    waiting[at] = {frame, position};
+    ++numWaiting;
+}
+
+std::int64_t HostTransport::spanEnd(std::int64_t frame, std::int64_t end) const {
+    for (int i = 0; i < numWaiting; ++i) {
+        if (waiting[i].frame > frame) return waiting[i].frame < end ? waiting[i].frame : end;
+    }
+    return end;
+}
+
+void HostTransport::dropFirstWaiting(int count) {
+    for (int i = count; i < numWaiting; ++i) waiting[i - count] = waiting[i];
+    numWaiting -= count;
+}
+
+void HostTransport::take(std::int64_t frame, const PositionFields& p) {
     // The position so far, at this frame, before any field changes how it moves.
     const double carried = quarterNotesAt(frame);
     if (p.hasTempo && isFinite(p.beatsPerMinute) && p.beatsPerMinute > 0.0 &&
@@ -54,6 +78,9 @@ double HostTransport::quarterNotesAt(std::int64_t frame) const {
 }
 
 const engine::Transport* HostTransport::recordAt(std::int64_t frame) {
+    int taken = 0;
+    for (; taken < numWaiting && waiting[taken].frame <= frame; ++taken) take(waiting[taken].frame, waiting[taken].fields);
+    dropFirstWaiting(taken);
     if (!known) return nullptr;
     record.sampleRate = sampleRate;
     record.position = quarterNotesAt(frame);

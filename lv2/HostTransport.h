@@ -6,6 +6,11 @@
 // A stopped transport (speed 0) therefore stands still, and the block processor then runs its
 // own clock at the host's tempo, as it does for a VST 2 host whose position stands still.
 // Before the first position the record is null, as from a VST 2 host without time.
+// Positions count from their own frame: the run call cuts its block where one arrives, and the
+// span after the cut gets the record that position gives, as a VST 2 host that had cut its
+// block there would pass it.
+// Beats and bar beats are in the host's beat unit and become quarter notes; the tempo is taken
+// as the VST 2 host gives it, in quarter notes a minute, as Ardour sends it in every metre.
 // Audio thread only.
 #pragma once
 
@@ -33,16 +38,34 @@ struct PositionFields {
 
 class HostTransport {
 public:
+    // Positions one block may hold before the earliest waiting one is taken at once (from the
+    // span that starts next rather than at its own frame). Hosts send a few per block.
+    static constexpr int kMaxWaiting = 64;
+
     void setSampleRate(double rate) { sampleRate = rate; }
-    // A position seen at absolute frame `frame` (frames counted since activation). Non-finite
-    // values, tempos outside (0, 1e6] and beat units or beats per bar outside (0, 1024] are ignored.
+    // A position seen at absolute frame `frame` (frames counted since activation), taken when the
+    // span that starts at that frame asks for its record. Non-finite values, tempos outside
+    // (0, 1e6] and beat units or beats per bar outside (0, 1024] are ignored.
     void update(std::int64_t frame, const PositionFields& position);
-    // The record for a block that starts at absolute frame `frame`; null before any position.
-    // Valid until the next call.
+    // Where the span that starts at `frame` ends: at the next waiting position after it, or at
+    // `end`, whichever comes first.
+    std::int64_t spanEnd(std::int64_t frame, std::int64_t end) const;
+    // The record for a span that starts at absolute frame `frame`, after every position waiting
+    // up to that frame; null before any position. Valid until the next call.
     const engine::Transport* recordAt(std::int64_t frame);
 
 private:
+    struct Waiting {
+        std::int64_t frame;
+        PositionFields fields;
+    };
+
+    void take(std::int64_t frame, const PositionFields& position);
+    void dropFirstWaiting(int count);
     double quarterNotesAt(std::int64_t frame) const;
+
+    Waiting waiting[kMaxWaiting];
+    int numWaiting = 0;  // in order of frame, as they arrived among equal frames
 
     bool known = false;
     double sampleRate = 44100.0;

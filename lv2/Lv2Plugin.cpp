@@ -33,6 +33,7 @@ struct Instance {
     const float* inputs[2] = {};
     float* outputs[2] = {};
     const LV2_Atom_Sequence* control = nullptr;
+    const LV2_Atom_Sequence* time = nullptr;
     float* lamps[lv2port::kNumLamps] = {};
 
     HostTransport transport;
@@ -84,6 +85,8 @@ void connectPort(LV2_Handle handle, std::uint32_t port, void* data) {
         instance.outputs[port - lv2port::kOutputLeft] = static_cast<float*>(data);
     } else if (port == lv2port::kControl) {
         instance.control = static_cast<const LV2_Atom_Sequence*>(data);
+    } else if (port == lv2port::kTime) {
+        instance.time = static_cast<const LV2_Atom_Sequence*>(data);
     }
 }
 
@@ -111,13 +114,23 @@ void applyParameters(Instance& instance) {
 void run(LV2_Handle handle, std::uint32_t frames) {
     auto& instance = *static_cast<Instance*>(handle);
     FormatEffect& effect = *instance.effect;
-    // As a VST 2 host does: parameters, then the block's events, then the audio call.
+    // As a VST 2 host does: parameters, then the block's events, then the audio calls.
     applyParameters(instance);
     readControl(instance.control, frames, instance.frame, instance.urids, instance.transport, effect);
+    readControl(instance.time, frames, instance.frame, instance.urids, instance.transport, effect);
     // The engine takes a signed count; no host sends a block of 2^31 frames.
-    const auto count = static_cast<std::int32_t>(frames & 0x7FFFFFFFu);
-    effect.beginBlock(count, instance.transport.recordAt(instance.frame));
-    effect.process(instance.inputs, instance.outputs, 0, count);
+    const std::int64_t end = instance.frame + (frames & 0x7FFFFFFFu);
+    // One block of the effect per span between the positions within the run's block, each with
+    // the record its positions give; most blocks are one span.
+    std::int64_t start = instance.frame;
+    do {
+        const std::int64_t spanEnd = instance.transport.spanEnd(start, end);
+        const auto offset = static_cast<std::int32_t>(start - instance.frame);
+        const auto count = static_cast<std::int32_t>(spanEnd - start);
+        effect.beginBlock(count, instance.transport.recordAt(start));
+        effect.process(instance.inputs, instance.outputs, offset, count);
+        start = spanEnd;
+    } while (start < end);
     for (std::uint32_t a = 0; a < lv2port::kNumLamps; ++a) {
         if (instance.lamps[a] != nullptr) *instance.lamps[a] = effect.lamp(static_cast<std::int32_t>(a));
     }

@@ -17,7 +17,11 @@ inline constexpr std::uint32_t kOutputRight = kNumParams + 3;
 inline constexpr std::uint32_t kControl = kNumParams + 4;  // atom: MIDI and time:Position
 inline constexpr std::uint32_t kFirstLamp = kNumParams + 5;
 inline constexpr std::uint32_t kNumLamps = ::kNumLamps;  // oscillators: sample rate, cutoff, resonance, bit depth, drive
-inline constexpr std::uint32_t kNumPorts = kFirstLamp + kNumLamps;
+// atom: time:Position only. A host gives a port that takes MIDI only what its track routes to it
+// (Ardour feeds an audio track's plug-in no MIDI, and no position with it); a port without MIDI
+// gets the host's transport wherever the plug-in stands.
+inline constexpr std::uint32_t kTime = kFirstLamp + kNumLamps;
+inline constexpr std::uint32_t kNumPorts = kTime + 1;
 
 inline bool isParameter(std::uint32_t port) { return port < static_cast<std::uint32_t>(kNumParams); }
 inline bool isLamp(std::uint32_t port) { return port >= kFirstLamp && port < kFirstLamp + kNumLamps; }

@@ -31,6 +31,9 @@ const char* const kLampSymbols[lv2port::kNumLamps] = {"lamp_samplerate", "lamp_c
 const char* const kLampNames[lv2port::kNumLamps] = {"LFO SR lamp", "LFO CO lamp", "LFO RE lamp",
                                                     "LFO BD lamp", "LFO DR lamp"};
 
+// Bit depths from 0 to 24 bits in tenths.
+constexpr int kBitTenths = 240;
+
 // A float as a Turtle decimal that reads back as the same float.
 std::string decimal(float v) {
     char text[32];
@@ -98,6 +101,12 @@ bool parameterPort(std::FILE* out, int index) {
             const float value = shapeValue(k);
             if (shapeIndex(value) != k) return false;
             points += (k > 0 ? " ,\n        " : "") + scalePoint(index, value);
+        }
+    } else if (kindOf(index) == TextKind::bits) {
+        // Every tenth of a bit, so a host shows the VST 2 text wherever a value lands on one
+        // (0.5125 is 12.3 bits: the text rounds where the panel's readout truncates).
+        for (int k = 0; k <= kBitTenths; ++k) {
+            points += (k > 0 ? " ,\n        " : "") + scalePoint(index, static_cast<float>(k) / kBitTenths);
         }
     } else if (kindOf(index) == TextKind::rate) {
         for (int k = 0; k < kNumSyncRatios; ++k) {
@@ -189,6 +198,11 @@ bool writePlugin(const std::string& dir) {
                      "    lv2:portProperty lv2:toggled ;\n",
                      lv2port::kFirstLamp + a, kLampSymbols[a], kLampNames[a]);
     }
+    std::fprintf(out,
+                 "  ] , [\n    a lv2:InputPort, atom:AtomPort ;\n    atom:bufferType atom:Sequence ;\n"
+                 "    atom:supports time:Position ;\n    lv2:index %u ;\n    lv2:symbol \"time\" ;\n"
+                 "    lv2:name \"Time\" ;\n    lv2:portProperty lv2:connectionOptional ;\n",
+                 lv2port::kTime);
     std::fputs("  ] .\n\n", out);
 
     std::fprintf(out,

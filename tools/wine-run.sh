@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine for the tests: in the Wine prefix KRAVNIK_WINEPREFIX (made
-# on first use, by default a folder in the temporary directory), without Wine's debug chatter,
-# and without handing the caller's output to Wine's helper processes (wineserver and the
-# services it starts outlive the program, and ctest would wait for them to close its pipes).
+# on first use, by default a folder of this source tree's in the temporary directory), without
+# Wine's debug chatter, and without handing the caller's output to Wine's helper processes
+# (wineserver and the services it starts outlive the program, and ctest would wait for them to
+# close its pipes).
 #   wine-run.sh PROGRAM [ARGS...]
 set -uo pipefail
 
-export WINEPREFIX="${KRAVNIK_WINEPREFIX:-${TMPDIR:-/tmp}/kravnik-wine-$(id -u)}"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# The default prefix is this user's and this source tree's: the tests of another clone on the
+# same machine, which stop their Wine server at times, have one of their own.
+export WINEPREFIX="${KRAVNIK_WINEPREFIX:-${TMPDIR:-/tmp}/kravnik-wine-$(id -u)-$(printf %s "$here" | cksum | cut -d ' ' -f 1)}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No installer dialogs for Mono or Gecko: nothing here needs them.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bash "$here/wine-prefix.sh" || { echo "wine-run: cannot make the Wine prefix $WINEPREFIX" >&2; exit 2; }
 
 # A program that shows windows needs a Wine server (and desktop process) started on its own

@@ -74,8 +74,8 @@ protected:
     }
 };
 
-TEST_F(Bundle, has_thirty_parameters_then_stereo_audio_the_control_atom_port_and_five_lamps) {
-    ASSERT_EQ(lilv_plugin_get_num_ports(plugin()), 40u);
+TEST_F(Bundle, has_thirty_parameters_then_stereo_audio_the_control_atom_port_five_lamps_and_the_time_port) {
+    ASSERT_EQ(lilv_plugin_get_num_ports(plugin()), 41u);
     for (std::uint32_t i = 0; i < 30; ++i) {
         EXPECT_TRUE(is(port(i), LV2_CORE__InputPort) && is(port(i), LV2_CORE__ControlPort)) << "port " << i;
     }
@@ -97,6 +97,13 @@ TEST_F(Bundle, has_thirty_parameters_then_stereo_audio_the_control_atom_port_and
     LilvNode* position = world().uri(LV2_TIME__Position);
     EXPECT_TRUE(lilv_port_supports_event(plugin(), control, midi));
     EXPECT_TRUE(lilv_port_supports_event(plugin(), control, position));
+    // The host's transport also on a port without MIDI, which hosts feed on tracks that route
+    // no MIDI to the plug-in (Ardour's audio tracks).
+    const LilvPort* time = port(40);
+    EXPECT_TRUE(is(time, LV2_CORE__InputPort) && is(time, LV2_ATOM__AtomPort));
+    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin(), time)), "time");
+    EXPECT_TRUE(lilv_port_supports_event(plugin(), time, position));
+    EXPECT_FALSE(lilv_port_supports_event(plugin(), time, midi));
     lilv_node_free(position);
     lilv_node_free(midi);
     for (std::uint32_t i = 35; i < 40; ++i) {
@@ -106,7 +113,7 @@ TEST_F(Bundle, has_thirty_parameters_then_stereo_audio_the_control_atom_port_and
 
 TEST_F(Bundle, parameter_ports_carry_the_vst2_names_labels_and_program_0_defaults) {
     moduletest::Plugin reference;
-    std::vector<float> mins(40), maxs(40), defaults(40);
+    std::vector<float> mins(41), maxs(41), defaults(41);
     lilv_plugin_get_port_ranges_float(plugin(), mins.data(), maxs.data(), defaults.data());
     std::vector<std::string> symbols;
     for (std::uint32_t i = 0; i < 30; ++i) {
@@ -132,10 +139,11 @@ TEST_F(Bundle, filter_switches_are_toggles_and_discrete_values_name_their_steps)
         const bool isSwitch = i >= 1 && i <= 4;
         const bool isShape = i >= 10 && (i - 10) % 4 == 2;
         const bool isRate = i >= 10 && (i - 10) % 4 == 0;
+        const bool isBits = i == 8 || i == 23;
         EXPECT_EQ(hasProperty(port(i), LV2_CORE__toggled), isSwitch) << "port " << i;
         EXPECT_EQ(hasProperty(port(i), LV2_CORE__enumeration), isShape) << "port " << i;
         const auto points = scalePoints(port(i));
-        const std::size_t expected = isSwitch ? 2 : isShape ? 5 : isRate ? 37 : 0;
+        const std::size_t expected = isSwitch ? 2 : isShape ? 5 : isRate ? 37 : isBits ? 241 : 0;
         EXPECT_EQ(points.size(), expected) << "port " << i;
         // Each point's label is the text the VST 2 module shows at that value.
         for (const auto& [value, label] : points) {
@@ -147,6 +155,14 @@ TEST_F(Bundle, filter_switches_are_toggles_and_discrete_values_name_their_steps)
     const auto low = scalePoints(port(1));
     EXPECT_EQ(low.at(0.0f), "Off");
     EXPECT_EQ(low.at(1.0f), "On");
+    // Bit depths are rounded to a tenth, not truncated: v x 24 lies just below 12.3 at 0.5125.
+    for (std::uint32_t i : {8u, 23u}) {
+        const auto bits = scalePoints(port(i));
+        EXPECT_EQ(bits.at(0.5125f), "12.3bits") << "port " << i;
+        EXPECT_EQ(bits.at(0.2625f), "6.3bits") << "port " << i;
+        EXPECT_EQ(bits.at(0.9625f), "23.1bits") << "port " << i;
+        EXPECT_EQ(bits.at(1.0f), "24.0bits") << "port " << i;
+    }
 }
 
 TEST_F(Bundle, the_dsp_needs_urid_map_and_a_host_without_it_gets_null) {

@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
     const render::ReadResult input = render::readAudioFile(argv[1]);
     if (!input.error.empty()) return fail(input.error);
     const std::string target = argv[3];
-    jack_client_t* client = jack_client_open("kravnik-loop", JackNoStartServer, nullptr);
+    // Named after its target, which is of this run: a client's socket is named after the client.
+    const std::string name = target + "-loop";
+    jack_client_t* client = jack_client_open(name.c_str(), JackNoStartServer, nullptr);
     if (client == nullptr) return fail("no JACK server");
     Loop loop;
     loop.signal = &input.audio;
@@ -81,8 +83,14 @@ int main(int argc, char** argv) {
     jack_set_process_callback(client, process, &loop);
     if (jack_activate(client) != 0) return fail("cannot activate");
     const char* plugin[2][2] = {{"in_l", "in_r"}, {"out_l", "out_r"}};
+    // The host registers its ports after it has started; wait for its last one, here rather than
+    // with jack_lsp, whose fixed client name two runs on one machine would share.
+    const std::string lastPort = target + ":" + plugin[1][1];
+    for (int tries = 0; tries < 200 && jack_port_by_name(client, lastPort.c_str()) == nullptr; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     for (int c = 0; c < 2; ++c) {
-        const std::string own = std::string("kravnik-loop:");
+        const std::string own = std::string(jack_get_client_name(client)) + ":";
         if (jack_connect(client, (own + names[0][c]).c_str(), (target + ":" + plugin[0][c]).c_str()) != 0 ||
             jack_connect(client, (target + ":" + plugin[1][c]).c_str(), (own + names[1][c]).c_str()) != 0) {
             jack_client_close(client);

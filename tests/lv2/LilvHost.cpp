@@ -48,7 +48,8 @@ World::~World() { lilv_world_free(world_); }
 LilvNode* World::uri(const char* text) const { return lilv_new_uri(world_, text); }
 
 Instance::Instance(World& world, double rate, bool withMap)
-    : sequence_(new std::uint64_t[kSequenceBytes / sizeof(std::uint64_t)]()) {
+    : sequence_(new std::uint64_t[kSequenceBytes / sizeof(std::uint64_t)]()),
+      timeSequence_(new std::uint64_t[kSequenceBytes / sizeof(std::uint64_t)]()) {
     mapFeature_ = {LV2_URID__map, map_.feature()};
     const LV2_Feature* features[] = {&mapFeature_, nullptr};
     instance_ = lilv_plugin_instantiate(world.plugin(), rate, withMap ? features : nullptr);
@@ -60,7 +61,9 @@ Instance::Instance(World& world, double rate, bool withMap)
         if (lv2port::isParameter(p) || lv2port::isLamp(p)) lilv_instance_connect_port(instance_, p, &controls_[p]);
     }
     lilv_instance_connect_port(instance_, lv2port::kControl, sequence_.get());
+    lilv_instance_connect_port(instance_, lv2port::kTime, timeSequence_.get());
     lv2_atom_forge_init(&forge_, map_.feature());
+    lv2_atom_forge_init(&timeForge_, map_.feature());
     beginSequence();
     lilv_instance_activate(instance_);
 }
@@ -75,6 +78,8 @@ void Instance::beginSequence() {
     raw_ = false;
     lv2_atom_forge_set_buffer(&forge_, reinterpret_cast<std::uint8_t*>(sequence_.get()), kSequenceBytes);
     lv2_atom_forge_sequence_head(&forge_, &frame_, 0);
+    lv2_atom_forge_set_buffer(&timeForge_, reinterpret_cast<std::uint8_t*>(timeSequence_.get()), kSequenceBytes);
+    lv2_atom_forge_sequence_head(&timeForge_, &timeFrame_, 0);
 }
 
 void Instance::midi(std::int64_t frame, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
@@ -88,31 +93,40 @@ void Instance::midiBytes(std::int64_t frame, const std::uint8_t* bytes, std::uin
     if (size > 0) lv2_atom_forge_write(&forge_, bytes, size);  // the forge copies with memcpy
 }
 
-void Instance::position(std::int64_t frame, const Position& p) {
-    lv2_atom_forge_frame_time(&forge_, frame);
+void Instance::position(std::int64_t frame, const Position& p) { writePosition(forge_, map_, frame, p); }
+
+void Instance::timePortPosition(std::int64_t frame, const Position& p) { writePosition(timeForge_, map_, frame, p); }
+
+namespace {
+
+enum class AtomNumber { float32, int32, int64, float64 };
+
+// One property of an object being written, left out when the value is NaN.
+void writeProperty(LV2_Atom_Forge& forge, LV2_URID key, double value, AtomNumber type) {
+    if (std::isnan(value)) return;
+    lv2_atom_forge_key(&forge, key);
+    switch (type) {
+        case AtomNumber::float32: lv2_atom_forge_float(&forge, static_cast<float>(value)); break;
+        case AtomNumber::int32: lv2_atom_forge_int(&forge, static_cast<std::int32_t>(value)); break;
+        case AtomNumber::int64: lv2_atom_forge_long(&forge, static_cast<std::int64_t>(value)); break;
+        case AtomNumber::float64: lv2_atom_forge_double(&forge, value); break;
+    }
+}
+
+}  // namespace
+
+void Instance::writePosition(LV2_Atom_Forge& forge, UridMap& map, std::int64_t frame, const Position& p) {
+    lv2_atom_forge_frame_time(&forge, frame);
     LV2_Atom_Forge_Frame object;
-    lv2_atom_forge_object(&forge_, &object, 0, map_.map(LV2_TIME__Position));
-    if (!std::isnan(p.speed)) {
-        lv2_atom_forge_key(&forge_, map_.map(LV2_TIME__speed));
-        lv2_atom_forge_float(&forge_, static_cast<float>(p.speed));
-    }
-    if (!std::isnan(p.beatUnit)) {
-        lv2_atom_forge_key(&forge_, map_.map(LV2_TIME__beatUnit));
-        lv2_atom_forge_int(&forge_, static_cast<std::int32_t>(p.beatUnit));
-    }
-    if (!std::isnan(p.beatsPerBar)) {
-        lv2_atom_forge_key(&forge_, map_.map(LV2_TIME__beatsPerBar));
-        lv2_atom_forge_float(&forge_, static_cast<float>(p.beatsPerBar));
-    }
-    if (!std::isnan(p.beatsPerMinute)) {
-        lv2_atom_forge_key(&forge_, map_.map(LV2_TIME__beatsPerMinute));
-        lv2_atom_forge_float(&forge_, static_cast<float>(p.beatsPerMinute));
-    }
-    if (!std::isnan(p.beat)) {
-        lv2_atom_forge_key(&forge_, map_.map(LV2_TIME__beat));
-        lv2_atom_forge_double(&forge_, p.beat);
-    }
-    lv2_atom_forge_pop(&forge_, &object);
+    lv2_atom_forge_object(&forge, &object, 0, map.map(LV2_TIME__Position));
+    writeProperty(forge, map.map(LV2_TIME__speed), p.speed, AtomNumber::float32);
+    writeProperty(forge, map.map(LV2_TIME__beatUnit), p.beatUnit, AtomNumber::int32);
+    writeProperty(forge, map.map(LV2_TIME__beatsPerBar), p.beatsPerBar, AtomNumber::float32);
+    writeProperty(forge, map.map(LV2_TIME__beatsPerMinute), p.beatsPerMinute, AtomNumber::float32);
+    writeProperty(forge, map.map(LV2_TIME__beat), p.beat, AtomNumber::float64);
+    writeProperty(forge, map.map(LV2_TIME__bar), p.bar, AtomNumber::int64);
+    writeProperty(forge, map.map(LV2_TIME__barBeat), p.barBeat, AtomNumber::float32);
+    lv2_atom_forge_pop(&forge, &object);
 }
 
 void Instance::rawSequence(const std::vector<std::uint8_t>& bytes) {
@@ -130,6 +144,7 @@ std::vector<std::uint8_t> Instance::sequenceBytes() {
 
 void Instance::run(const float* inL, const float* inR, float* outL, float* outR, std::uint32_t frames) {
     if (!raw_) lv2_atom_forge_pop(&forge_, &frame_);
+    lv2_atom_forge_pop(&timeForge_, &timeFrame_);
     lilv_instance_connect_port(instance_, lv2port::kInputLeft, const_cast<float*>(inL));
     lilv_instance_connect_port(instance_, lv2port::kInputRight, const_cast<float*>(inR));
     lilv_instance_connect_port(instance_, lv2port::kOutputLeft, outL);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ struct Position {
     double speed;
     double beatUnit = 4.0;
     double beatsPerBar = 4.0;
+    // Sent as Ardour sends them: the bar as a long, the beat within it as a float.
+    double bar = std::numeric_limits<double>::quiet_NaN();
+    double barBeat = std::numeric_limits<double>::quiet_NaN();
 };
 
 class Instance {
@@ -79,6 +83,8 @@ public:
     void midi(std::int64_t frame, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
     void midiBytes(std::int64_t frame, const std::uint8_t* bytes, std::uint32_t size);
     void position(std::int64_t frame, const Position& p);
+    // A position on the time port, which carries no MIDI, as hosts send it on tracks without MIDI.
+    void timePortPosition(std::int64_t frame, const Position& p);
     // Replaces the whole sequence (header included) by these bytes.
     void rawSequence(const std::vector<std::uint8_t>& bytes);
     // The sequence written so far as such bytes; the next run still gets it.
@@ -91,6 +97,7 @@ public:
 
 private:
     void beginSequence();
+    static void writePosition(LV2_Atom_Forge& forge, UridMap& map, std::int64_t frame, const Position& p);
 
     UridMap map_;
     LV2_Feature mapFeature_;
@@ -100,6 +107,9 @@ private:
     LV2_Atom_Forge forge_;
     LV2_Atom_Forge_Frame frame_;
     bool raw_ = false;
+    std::unique_ptr<std::uint64_t[]> timeSequence_;
+    LV2_Atom_Forge timeForge_;
+    LV2_Atom_Forge_Frame timeFrame_;
 };
 
 }  // namespace lv2test

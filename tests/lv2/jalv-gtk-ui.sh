@@ -37,9 +37,9 @@ same_picture() {  # label, screenshot, reference
   echo "$1: the window equals the headless panel"
 }
 
-start_dummy_jack kravnik-test-ui
+start_dummy_jack ui
 
-jalv.gtk3 -n kravnik-ui -x "${jalv_args[@]}" "$uri" >"$work/jalv.log" 2>&1 &
+jalv.gtk3 -n "kravnik-$run" -x "${jalv_args[@]}" "$uri" >"$work/jalv.log" 2>&1 &
 pids+=($!)
 window=""
 for _ in $(seq 100); do
@@ -71,7 +71,7 @@ import -window "$window" "$work/dragged.png"
 same_picture "dragged" "$work/dragged.png" "$work/dragged-reference.png"
 
 "$check" signal "$work/in.wav" 2
-"$loop" "$work/in.wav" "$work/jalv.wav" kravnik-ui
+"$loop" "$work/in.wav" "$work/jalv.wav" "kravnik-$run"
 "$check" render "$work/in.wav" "$work/lilv.wav" --block 1024 --silence 44100 "${render_args[@]}" --set 6=0.5
 printf 'jalv.gtk3 after the drag: '
 "$check" compare "$work/lilv.wav" "$work/jalv.wav" --from-first-sound --min-frames 88200

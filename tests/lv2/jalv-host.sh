@@ -28,21 +28,15 @@ for s in "${settings[@]}"; do
   check_args+=(--set "$index=$value")
 done
 
-start_dummy_jack kravnik-test-console
+start_dummy_jack console
 
 # jalv reads commands from its standard input; a pipe held open keeps it running.
 mkfifo "$work/commands"
 exec 3<>"$work/commands"
-jalv -n kravnik -x "${jalv_args[@]}" "$uri" <"$work/commands" >"$work/jalv.log" 2>&1 &
+jalv -n "kravnik-$run" -x "${jalv_args[@]}" "$uri" <"$work/commands" >"$work/jalv.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
-  jack_lsp 2>/dev/null | grep -q '^kravnik:out_r$' && break
-  sleep 0.1
-done
-jack_lsp 2>/dev/null | grep -q '^kravnik:out_r$' || { cat "$work/jalv.log"; exit 1; }
-
 "$check" signal "$work/in.wav" 3
-"$loop" "$work/in.wav" "$work/jalv.wav" kravnik
+"$loop" "$work/in.wav" "$work/jalv.wav" "kravnik-$run" || { cat "$work/jalv.log"; exit 1; }
 "$check" render "$work/in.wav" "$work/lilv.wav" --block 1024 --silence 44100 "${check_args[@]}"
 printf 'jalv on jackd (dummy, 1024 frames): '
 "$check" compare "$work/lilv.wav" "$work/jalv.wav" --from-first-sound --min-frames 132300
