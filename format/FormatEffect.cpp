@@ -14,6 +14,10 @@ constexpr auto relaxed = std::memory_order_relaxed;
 constexpr std::int32_t kMaxLevel = 127;
 constexpr double kMaxRateHz = 1 << 30;
 
+// The texts are the ones a VST 2 host reads, cut where its buffers cut them.
+static_assert(FormatEffect::kTextSize == vst::kVstMaxParamStrLen);
+static_assert(kProgramNameSize == vst::kVstMaxProgNameLen);
+
 }  // namespace
 
 // The effect the VST 2 module builds, without a host: it answers the block processor's time
@@ -27,8 +31,9 @@ public:
     using CrushEffect::renameProgram;
     using CrushEffect::restart;
 
-    // Spans after beginBlock find this record: a position equal to the last one and no rate
-    // or tempo, which leaves the clock where beginBlock put it (engine::followTransport).
+    // The calls of a block whose transport was followed ahead find this record: a position
+    // equal to the last one and no rate or tempo, which leaves the clock where it stands
+    // (engine::followTransport).
     void holdClock() {
         held.position = engineState().lastHostPosition;
         held.positionValid = true;
@@ -37,6 +42,8 @@ public:
     }
     // A span of its own: the own clock, as from a VST 2 host without time.
     void ownClock() { time = nullptr; }
+    // A block rendered in one call: the engine follows its transport itself, as on VST 2.
+    void useTransport(const engine::Transport* transport) { time = transport; }
 
     // The adapter's own change: not reported back to it.
     void setQuietly(std::int32_t index, float value) { CrushEffect::setParameter(index, value); }
@@ -87,13 +94,37 @@ void FormatEffect::restart() {
     effect->darkenLamps();
     pending = Pending{};
     blockFramesLeft = 0;
+    clockPending = false;
 }
 
 void FormatEffect::beginBlock(std::int32_t frames, const engine::Transport* transport) {
-    render();  // what a block left unfinished, before the clock moves on
-    effect->followTransport(transport, frames > 0 ? frames : 0);
+    // What a block left unfinished, before the clock moves on.
+    render();
+    settleClock();
+    blockFrames = frames > 0 ? frames : 0;
+    blockFramesLeft = blockFrames;
+    hasBlockTransport = transport != nullptr;
+    if (hasBlockTransport) blockTransport = *transport;
+    clockPending = true;
+}
+
+void FormatEffect::settleClock() {
+    if (!clockPending) return;
+    clockPending = false;
+    effect->followTransport(hasBlockTransport ? &blockTransport : nullptr, blockFrames);
+}
+
+// The block's first call: the block whole, which follows the transport as a VST 2 call does;
+// or its first part, which follows it for the whole block and holds the clock for the rest.
+void FormatEffect::chooseClock() {
+    if (!clockPending) return;
+    if (pending.frames == blockFrames) {
+        clockPending = false;
+        effect->useTransport(hasBlockTransport ? &blockTransport : nullptr);
+        return;
+    }
+    settleClock();
     effect->holdClock();
-    blockFramesLeft = frames > 0 ? frames : 0;
 }
 
 bool FormatEffect::continuesPending(const float* const* inputs, float* const* outputs,
@@ -110,13 +141,21 @@ bool FormatEffect::continuesPending(const float* const* inputs, float* const* ou
 void FormatEffect::process(const float* const* inputs, float* const* outputs, std::int32_t offset,
                            std::int32_t frames) {
     if (frames <= 0 || offset < 0) return;
+    // Most calls: a block handed whole, straight to the engine with the host's arrays.
+    if (clockPending && pending.frames == 0 && offset == 0 && frames == blockFrames) {
+        clockPending = false;
+        blockFramesLeft = 0;
+        effect->useTransport(hasBlockTransport ? &blockTransport : nullptr);
+        // The engine's signature takes writable inputs; it only reads them.
+        effect->processReplacing(const_cast<float**>(inputs), const_cast<float**>(outputs), frames);
+        return;
+    }
     const bool inBlock = frames <= blockFramesLeft;
     if (!inBlock || pending.frames == 0 || !continuesPending(inputs, outputs, offset)) {
         render();
         pending.hasInputs = inputs != nullptr;
         pending.hasOutputs = outputs != nullptr;
         for (int c = 0; c < 2; ++c) {
-            // The engine's signature takes writable inputs; it only reads them.
             pending.inputs[c] = inputs != nullptr ? const_cast<float*>(inputs[c]) : nullptr;
             pending.outputs[c] = outputs != nullptr ? outputs[c] : nullptr;
         }
@@ -124,6 +163,7 @@ void FormatEffect::process(const float* const* inputs, float* const* outputs, st
     }
     pending.frames += frames;
     if (!inBlock) {
+        settleClock();
         effect->ownClock();
         blockFramesLeft = 0;
         render();
@@ -135,6 +175,7 @@ void FormatEffect::process(const float* const* inputs, float* const* outputs, st
 
 void FormatEffect::render() {
     if (pending.frames == 0) return;
+    chooseClock();
     float* in[2] = {};
     float* out[2] = {};
     for (int c = 0; c < 2; ++c) {

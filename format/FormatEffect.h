@@ -129,8 +129,16 @@ private:
     };
     bool continuesPending(const float* const* inputs, float* const* outputs, std::int32_t offset) const;
     void render();
+    void chooseClock();
+    void settleClock();
 
     std::unique_ptr<Effect> effect;
+    // Audio thread: the block being handed. Its transport is followed at its first call, or
+    // by the next block when it had none.
     Pending pending;
-    std::int32_t blockFramesLeft = 0;  // audio thread: frames of the block not yet handed
+    engine::Transport blockTransport;
+    bool hasBlockTransport = false;
+    bool clockPending = false;
+    std::int32_t blockFrames = 0;
+    std::int32_t blockFramesLeft = 0;  // frames of the block not yet handed
 };

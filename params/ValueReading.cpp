@@ -51,13 +51,35 @@ bool readNumber(const char* text, const char* unit, const char* label, double& n
     return true;
 }
 
-float unit(double v) {
+float clampedToUnit(double v) {
     if (v <= 0.0) return 0.0f;
     return v >= 1.0 ? 1.0f : static_cast<float>(v);
 }
 
-constexpr const char* kSwitchWords[] = {"Off", "On"};
-constexpr const char* kSlopeWords[] = {"12db", "24db"};
+// What each kind's text shows, back to the value: the middle of the values that truncate to
+// a whole number shown, the value itself where the text rounds.
+float switchValue(std::int32_t k) { return static_cast<float>(k); }
+double percentValue(double shown) { return (std::trunc(shown) + 0.5) / 100.0; }
+double hertzValue(double shown) { return std::cbrt((std::trunc(shown) + 0.5) / 96000.0); }
+double degreesValue(double shown) { return (std::trunc(shown) + 0.5) / 360.0; }
+double bitsValue(double shown) { return shown / 24.0; }
+double plainValue(double shown) { return shown; }
+
+bool readWordAs(const char* text, const char* const* words, int count, const char* label,
+                float (*valueOf)(std::int32_t), float& value) {
+    int k = 0;
+    if (!readWord(text, words, count, label, k)) return false;
+    value = valueOf(k);
+    return true;
+}
+
+bool readNumberAs(const char* text, const char* unitText, const char* label, double (*valueOf)(double),
+                  float& value) {
+    double shown = 0.0;
+    if (!readNumber(text, unitText, label, shown)) return false;
+    value = clampedToUnit(valueOf(shown));
+    return true;
+}
 
 // A rate reads as a note ratio or, above 0.5, as a free-running frequency of 200 x (2v - 1)^2.
 bool readRate(const char* text, const char* label, float& value) {
@@ -68,7 +90,7 @@ bool readRate(const char* text, const char* label, float& value) {
     }
     double hertz = 0.0;
     if (!readNumber(text, "Hz", label, hertz)) return false;
-    const float v = unit(0.5 + std::sqrt(hertz > 0.0 ? hertz / 200.0 : 0.0) * 0.5);
+    const float v = clampedToUnit(0.5 + std::sqrt(hertz > 0.0 ? hertz / 200.0 : 0.0) * 0.5);
     // Free running starts just above 0.5.
     value = freeRunning(v) ? v : std::nextafter(0.5f, 1.0f);
     return true;
@@ -79,43 +101,16 @@ bool readRate(const char* text, const char* label, float& value) {
 bool readHostText(TextKind kind, const char* label, const char* text, float& value) {
     if (text == nullptr) return false;
     if (label == nullptr) label = "";
-    int k = 0;
-    double n = 0.0;
     switch (kind) {
-        case TextKind::onOff:
-            if (!readWord(text, kSwitchWords, 2, label, k)) return false;
-            value = static_cast<float>(k);
-            return true;
-        case TextKind::slope:
-            if (!readWord(text, kSlopeWords, 2, label, k)) return false;
-            value = static_cast<float>(k);
-            return true;
-        case TextKind::shape:
-            if (!readWord(text, shapeNames, kNumShapes, label, k)) return false;
-            value = shapeValue(k);
-            return true;
-        case TextKind::rate:
-            return readRate(text, label, value);
-        case TextKind::percent:
-            if (!readNumber(text, "%", label, n)) return false;
-            value = unit((std::trunc(n) + 0.5) / 100.0);
-            return true;
-        case TextKind::frequency:
-            if (!readNumber(text, "Hz", label, n)) return false;
-            value = unit(std::cbrt((std::trunc(n) + 0.5) / 96000.0));
-            return true;
-        case TextKind::degrees:
-            if (!readNumber(text, "", label, n)) return false;
-            value = unit((std::trunc(n) + 0.5) / 360.0);
-            return true;
-        case TextKind::bits:
-            if (!readNumber(text, "bits", label, n)) return false;
-            value = unit(n / 24.0);
-            return true;
-        case TextKind::plain:
-            if (!readNumber(text, "", label, n)) return false;
-            value = unit(n);
-            return true;
+        case TextKind::onOff: return readWordAs(text, switchWords, 2, label, switchValue, value);
+        case TextKind::slope: return readWordAs(text, slopeWords, 2, label, switchValue, value);
+        case TextKind::shape: return readWordAs(text, shapeNames, kNumShapes, label, shapeValue, value);
+        case TextKind::rate: return readRate(text, label, value);
+        case TextKind::percent: return readNumberAs(text, "%", label, percentValue, value);
+        case TextKind::frequency: return readNumberAs(text, "Hz", label, hertzValue, value);
+        case TextKind::degrees: return readNumberAs(text, "", label, degreesValue, value);
+        case TextKind::bits: return readNumberAs(text, "bits", label, bitsValue, value);
+        case TextKind::plain: return readNumberAs(text, "", label, plainValue, value);
     }
     return false;
 }

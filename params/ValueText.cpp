@@ -5,6 +5,8 @@
 #include <cstdio>
 
 const char* const shapeNames[kNumShapes] = {"Triangle", "Saw", "Ramp", "Square", "Random"};
+const char* const switchWords[2] = {"Off", "On"};
+const char* const slopeWords[2] = {"12db", "24db"};
 
 namespace {
 
@@ -32,8 +34,6 @@ constexpr TextForm kSyncedRate = {"%s", "%s", true};
 constexpr char kOneBit[] = "1.0B";
 constexpr std::int32_t kOneBitTenths = 10;
 
-constexpr const char* kSwitchWords[2] = {"Off", "On"};
-constexpr const char* kSlopeWords[2] = {"12db", "24db"};
 constexpr char kShapeLetters[kNumShapes + 1] = "TSRQN";
 
 const TextForm& formOf(TextKind kind, float v) {
@@ -61,9 +61,9 @@ void formatValue(Display display, TextKind kind, float v, char* text, std::size_
         case TextKind::percent:
             return print(text, size, format, percentOf(v));
         case TextKind::onOff:
-            return print(text, size, format, kSwitchWords[switchedOn(v)]);
+            return print(text, size, format, switchWords[switchedOn(v)]);
         case TextKind::slope:
-            return print(text, size, format, kSlopeWords[switchedOn(v)]);
+            return print(text, size, format, slopeWords[switchedOn(v)]);
         case TextKind::frequency:
             return print(text, size, format, hertzOf(v));
         case TextKind::plain:

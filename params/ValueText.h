@@ -18,6 +18,9 @@
 #include <cstddef>
 
 extern const char* const shapeNames[kNumShapes];
+// The host's words of a switch and of the slope, off (below 0.5) and on.
+extern const char* const switchWords[2];
+extern const char* const slopeWords[2];
 
 enum class Display : std::uint8_t { host, panel };
 

@@ -183,6 +183,45 @@ TEST(Spans, AChangeBetweenSpansFallsAtItsFrame) {
     EXPECT_EQ(fx->takeChangedParameters(), 0u);  // the adapter's own changes
 }
 
+Stereo renderBlocks(FormatEffect& fx, const Stereo& input, std::int32_t block) {
+    Stereo in = input;
+    Stereo out(input.frames());
+    for (std::size_t start = 0; start < input.frames(); start += static_cast<std::size_t>(block)) {
+        const auto n = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(block), input.frames() - start));
+        engine::Transport transport;
+        transport.sampleRate = 48000.0;
+        transport.tempo = kTempo;
+        transport.position = static_cast<double>(start) / 48000.0 * kTempo / 60.0;
+        transport.tempoValid = transport.positionValid = true;
+        fx.beginBlock(n, &transport);
+        fx.process(in.at(start), out.at(start), 0, n / 3);
+        fx.process(in.at(start), out.at(start), n / 3, n - n / 3);
+    }
+    return out;
+}
+
+// A restarted effect sounds as a new one with the same settings: filter, oscillators, clock,
+// lamps and queued control changes start over; parameters, program and rate stay.
+TEST(Spans, RestartSoundsAsANewEffect) {
+    const Stereo input = moduletest::testSignal(kFrames, 11);
+    auto used = FormatEffect::create();
+    used->setSampleRate(48000.0);
+    used->setProgram(3);
+    used->setParameter(kDrive, 0.7f);
+    renderBlocks(*used, input, 300);
+    used->controlChange(75, 90);  // would still wait for the next update
+    used->beginBlock(128, nullptr);  // a block left unfinished
+    used->restart();
+    for (std::int32_t a = 0; a < kNumLamps; ++a) EXPECT_EQ(used->lamp(a), 0.0f) << a;
+    auto fresh = FormatEffect::create();
+    fresh->setSampleRate(48000.0);
+    fresh->setProgram(3);
+    fresh->setParameter(kDrive, 0.7f);
+    const Stereo expected = renderBlocks(*fresh, input, 300);
+    const Stereo actual = renderBlocks(*used, input, 300);
+    EXPECT_TRUE(actual == expected) << moduletest::describeDifference(actual, expected);
+}
+
 // Control changes reach parameters 0 to 29 as on VST 2, and the effect reports them.
 TEST(Spans, ControlChangesSetParametersAtTheNextUpdate) {
     auto fx = FormatEffect::create();
