@@ -194,6 +194,8 @@ void FormatEffect::changeParameter(std::int32_t index, float value) {
     setParameter(index, value);
 }
 
+void FormatEffect::renderSpans() { render(); }
+
 void FormatEffect::controlChange(std::int32_t controller, std::int32_t level) {
     if (level < 0 || level > kMaxLevel) return;
     effect->queueControlChange(controller, level);

@@ -6,8 +6,8 @@
 // VST 2 module renders for the same input, settings and blocks.
 //
 // Threads (the effect starts none and takes no lock):
-// - Audio thread: beginBlock, process, changeParameter, controlChange. Nothing there
-//   allocates, locks or logs.
+// - Audio thread: beginBlock, process, changeParameter, renderSpans, controlChange. Nothing
+//   there allocates, locks or logs.
 // - Any thread, the audio thread included: setParameter, parameter, setProgram, program,
 //   takeChangedParameters, lamp and the texts. Values cross threads as single atomic words,
 //   as on VST 2.
@@ -69,6 +69,10 @@ public:
     // parameter, so the change takes effect exactly between them. (setParameter there would
     // reach the spans still waiting to be rendered.)
     void changeParameter(std::int32_t index, float value);
+    // Audio thread: renders the spans handed so far, for an adapter's change between spans
+    // that is not a parameter's (a program selected, the rest of a block bypassed), and at the
+    // end of a block it does not hand whole.
+    void renderSpans();
     // Audio thread: a MIDI control change of any channel, `controller` 0..127 and `level`
     // 0..127; 68 to 97 set parameters 0 to 29 to level / 127 at the next control update
     // (every 5 ms of audio), as on VST 2. Others are ignored.

@@ -111,11 +111,6 @@ void applyParameters(Instance& instance) {
     }
 }
 
-template <typename Sample>
-Sample* spanOf(Sample* buffer, std::int64_t offset) {
-    return buffer != nullptr ? buffer + offset : nullptr;
-}
-
 void run(LV2_Handle handle, std::uint32_t frames) {
     auto& instance = *static_cast<Instance*>(handle);
     FormatEffect& effect = *instance.effect;
@@ -125,17 +120,15 @@ void run(LV2_Handle handle, std::uint32_t frames) {
     readControl(instance.time, frames, instance.frame, instance.urids, instance.transport, effect);
     // The engine takes a signed count; no host sends a block of 2^31 frames.
     const std::int64_t end = instance.frame + (frames & 0x7FFFFFFFu);
-    // One engine block per span between the positions within the block, as a VST 2 host that
-    // cut its block there; most blocks are one span.
+    // One block of the effect per span between the positions within the run's block, each with
+    // the record its positions give; most blocks are one span.
     std::int64_t start = instance.frame;
     do {
         const std::int64_t spanEnd = instance.transport.spanEnd(start, end);
+        const auto offset = static_cast<std::int32_t>(start - instance.frame);
         const auto count = static_cast<std::int32_t>(spanEnd - start);
-        const std::int64_t offset = start - instance.frame;
-        const float* inputs[2] = {spanOf(instance.inputs[0], offset), spanOf(instance.inputs[1], offset)};
-        float* outputs[2] = {spanOf(instance.outputs[0], offset), spanOf(instance.outputs[1], offset)};
         effect.beginBlock(count, instance.transport.recordAt(start));
-        effect.process(inputs, outputs, 0, count);
+        effect.process(instance.inputs, instance.outputs, offset, count);
         start = spanEnd;
     } while (start < end);
     for (std::uint32_t a = 0; a < lv2port::kNumLamps; ++a) {

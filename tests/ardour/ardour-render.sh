@@ -7,6 +7,7 @@
 # FORMAT and what PLUGIN and ID name:
 #   lv2    PLUGIN the bundle's folder, ID the plug-in's URI
 #   vst2   PLUGIN the module (.so), ID the effect's name as Ardour lists it
+#   vst3   PLUGIN the bundle's folder (.vst3), ID the class's identifier as Ardour lists it
 # INPUT is a stereo WAV; a SETTING is tempo=BPM, metre=BEATS/UNIT or INDEX=VALUE for a
 # parameter of the plug-in (see make-session.lua). Everything Ardour writes (its configuration, plug-in cache,
 # the session) lies in a folder of this run, removed at exit.
@@ -41,6 +42,14 @@ case $format in
     export LXVST_PATH=$work/vst
     # Ardour's Lua interpreter reads the plug-in cache but scans nothing itself.
     LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst-scanner -q "$work/vst/$(basename "$plugin")"
+    ;;
+  vst3)
+    mkdir "$work/vst3"
+    cp -r "$plugin" "$work/vst3/"
+    # Dated back as the VST 2 copy is, the bundle and everything in it.
+    find "$work/vst3" -exec touch -d 2000-01-01 {} +
+    export VST3_PATH=$work/vst3
+    LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q "$work/vst3/$(basename "$plugin")"
     ;;
   *)
     echo "ardour-render: unknown format $format" >&2

@@ -1,7 +1,8 @@
 -- Builds an Ardour session with one stereo track that plays a WAV file from its start through
 -- one plug-in, and saves it, for ardour7-export to render:
 --   ardour7-lua make-session.lua DIR NAME FORMAT PLUGIN INPUT [SETTING]...
--- FORMAT is lv2 (PLUGIN a URI) or vst2 (PLUGIN the name Ardour lists); INPUT a stereo WAV whose
+-- FORMAT is lv2 (PLUGIN a URI), vst2 (PLUGIN the name Ardour lists) or vst3 (PLUGIN the class's
+-- identifier); INPUT a stereo WAV whose
 -- rate becomes the session's. A SETTING is tempo=BPM (quarter notes a minute; else 120),
 -- metre=BEATS/UNIT (else 4/4), or INDEX=VALUE, which sets the plug-in's parameter INDEX.
 -- Ardour's scripting has no headless import, so the file enters the session as a source and a
@@ -12,7 +13,7 @@ local function fail(message)
   os.exit(1)
 end
 if not input then fail("usage: DIR NAME FORMAT PLUGIN INPUT [SETTING]...") end
-local types = { lv2 = ARDOUR.PluginType.LV2, vst2 = ARDOUR.PluginType.LXVST }
+local types = { lv2 = ARDOUR.PluginType.LV2, vst2 = ARDOUR.PluginType.LXVST, vst3 = ARDOUR.PluginType.VST3 }
 if not types[format] then fail("unknown format " .. format) end
 
 -- The rate and length of a RIFF WAV file, from its fmt and data chunks.
@@ -63,6 +64,9 @@ for i = 6, #arg do
   end
 end
 Temporal.TempoMap.update(map)
+-- Ardour hands a VST 3 its parameter changes in its next process cycle and saves the state the
+-- plug-in then holds: the dummy backend runs some cycles before the session is saved.
+if format == "vst3" then ARDOUR.LuaAPI.usleep(200000) end
 session:save_state("", false, false, false, false, false)
 close_session()
 

@@ -13,7 +13,7 @@
 #include "ClapFixture.h"
 #include "FactoryPrograms.h"
 #include "OpenDescriptors.h"
-#include "X11Windows.h"
+#include "X11Window.h"
 #include "XTestDrag.h"
 
 
@@ -86,9 +86,9 @@ protected:
         XSync(display, False);
         return w;
     }
-    std::vector<Window> children(Window of) { return childWindows(display, of); }
+    std::vector<Window> children(Window of) { return x11test::children(display, of); }
     std::vector<std::uint32_t> shown(Window of, int width = kWidth, int height = kHeight) {
-        return shownPixels(display, of, width, height);
+        return x11test::pixels(display, of, 0, 0, width, height);
     }
 
     Display* display = nullptr;

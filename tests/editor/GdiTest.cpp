@@ -7,6 +7,7 @@
 #include "GdiCapture.h"
 #include "LoadedModule.h"
 #include "Module.h"
+#include "Win32Window.h"
 
 #include <windows.h>
 
@@ -30,27 +31,11 @@ constexpr int kParentX = 100, kParentY = 300;
 constexpr int kKnobParameter = 5;
 constexpr int kKnobX = 49, kKnobY = 89;
 
-LRESULT CALLBACK parentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-// Delivers what the thread's queue holds, as a host's message loop does.
-void pumpMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
+using win32test::pumpMessages;
 
 class GdiEditor : public ::testing::Test {
 protected:
     void SetUp() override {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = parentProcedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"KravnikTestParent";
-        RegisterClassW(&windowClass);
         parent = makeParent(kParentX, kParentY);
         ASSERT_NE(parent, nullptr);
     }
@@ -59,14 +44,7 @@ protected:
         pumpMessages();
     }
     static HWND makeParent(int x, int y, int width = kWidth, int height = kHeight) {
-        // No frame: the client area starts where the window does.
-        HWND window = CreateWindowExW(WS_EX_TOPMOST, L"KravnikTestParent", L"host", WS_POPUP | WS_VISIBLE, x, y,
-                                      width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        if (window != nullptr) {
-            SetForegroundWindow(window);
-            UpdateWindow(window);
-        }
-        return window;
+        return win32test::openParent(x, y, width, height);
     }
     static void idleFor(testhost::Instance& fx, std::chrono::milliseconds span) {
         const auto end = std::chrono::steady_clock::now() + span;

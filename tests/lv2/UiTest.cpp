@@ -26,7 +26,7 @@
 #include "UiHost.h"
 #include "LoadedModule.h"
 #include "OpenDescriptors.h"
-#include "X11Windows.h"
+#include "X11Window.h"
 #include "XTestDrag.h"
 
 // Last: Xlib's macros (Bool, None) would break the LV2 headers.
@@ -50,17 +50,15 @@ protected:
     void SetUp() override {
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr) << "no X display: run under xvfb-run";
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), kParentX, kParentY, kWidth, kHeight, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
+        parent = x11test::openParent(display, kParentX, kParentY, kWidth, kHeight);
     }
     void TearDown() override {
         if (display == nullptr) return;
         XDestroyWindow(display, parent);
         XCloseDisplay(display);
     }
-    std::vector<Window> children() { return childWindows(display, parent); }
-    std::vector<std::uint32_t> shown() { return shownPixels(display, parent, kWidth, kHeight); }
+    std::vector<Window> children() { return x11test::children(display, parent); }
+    std::vector<std::uint32_t> shown() { return x11test::pixels(display, parent, 0, 0, kWidth, kHeight); }
 
     Display* display = nullptr;
     Window parent = 0;

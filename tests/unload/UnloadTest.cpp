@@ -1,6 +1,6 @@
 // Hosts that scan or reload plug-ins in their own process load and unload a binary many
-// times. Each plug-in binary (the VST 2 module, on Linux the LV2 DSP and UI binaries and the
-// CLAP plug-in too), loaded, used and unloaded 200 times, works again on every load and leaves
+// times. Each plug-in binary (the VST 2 module and the VST 3 bundle, on Linux the LV2 DSP and
+// UI binaries and the CLAP plug-in too), loaded, used and unloaded 200 times, works again on every load and leaves
 // the heap as it found it, give or take a few bytes per load.
 #include <gtest/gtest.h>
 
@@ -27,9 +27,11 @@
 #include <clap/plugin-factory.h>
 #endif
 
+#include "Bundle.h"
 #include "Host.h"
 #include "Instance.h"
 #include "Module.h"
+#include "Plugin.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator statistics (gcc ships no header for them).
@@ -87,6 +89,17 @@ void useVstModule() {
     float* outs[2] = {out.data(), out.data()};
     fx->processReplacing(ins, outs, 64);
     EXPECT_NE(out[63], 0.0f);
+}
+
+// The VST 3 bundle loaded, an instance made and started, and all of it torn down again.
+void useVst3Bundle() {
+    std::string error;
+    auto bundle = vst3host::Bundle::load(KRAVNIK_VST3_BUNDLE, error);
+    ASSERT_NE(bundle, nullptr) << error;
+    auto plugin = vst3host::Plugin::create(*bundle, error);
+    ASSERT_NE(plugin, nullptr) << error;
+    EXPECT_TRUE(plugin->start(44100.0, 64));
+    plugin->stop();
 }
 
 #if !defined(_WIN32)
@@ -171,7 +184,9 @@ TEST_P(LoadCycles, LeaveTheHeapAsTheyFoundIt) {
 }
 
 #if defined(_WIN32)
-INSTANTIATE_TEST_SUITE_P(Binaries, LoadCycles, testing::Values(Binary{"Vst2Module", [] { useVstModule(); }}),
+INSTANTIATE_TEST_SUITE_P(Binaries, LoadCycles,
+                         testing::Values(Binary{"Vst2Module", [] { useVstModule(); }},
+                                         Binary{"Vst3Bundle", [] { useVst3Bundle(); }}),
                          [](const testing::TestParamInfo<Binary>& info) { return std::string(info.param.name); });
 #else
 const std::string kBundle = KRAVNIK_LV2_BUNDLE;
@@ -179,6 +194,7 @@ const std::string kBundle = KRAVNIK_LV2_BUNDLE;
 INSTANTIATE_TEST_SUITE_P(
     Binaries, LoadCycles,
     testing::Values(Binary{"Vst2Module", [] { useVstModule(); }},
+                    Binary{"Vst3Bundle", [] { useVst3Bundle(); }},
                     Binary{"Lv2Dsp", [] { loadUseUnload(kBundle + "/kravnik-ii.so", "lv2_descriptor", useDspDescriptor); }},
                     Binary{"Lv2Ui", [] { loadUseUnload(kBundle + "/kravnik-ii-ui.so", "lv2ui_descriptor", useUiDescriptor); }},
                     Binary{"Clap", [] { loadUseUnload(KRAVNIK_CLAP_PATH, "clap_entry", useClapEntry); }}),
