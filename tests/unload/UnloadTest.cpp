@@ -159,7 +159,9 @@ void useClapEntry(void* symbol) {
     ASSERT_TRUE(entry->init(KRAVNIK_CLAP_PATH));
     const auto* factory = static_cast<const clap_plugin_factory_t*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
     EXPECT_NE(factory, nullptr);
-    if (factory != nullptr) EXPECT_EQ(factory->get_plugin_count(factory), 1u);
+    if (factory != nullptr) {
+        EXPECT_EQ(factory->get_plugin_count(factory), 1u);
+    }
     entry->deinit();
 }
 
