@@ -1,8 +1,10 @@
-// Cost per stereo frame of the built module in 32-frame host blocks beside 512-frame ones, for
-// every factory program and the plain decimate-and-crush setting, called through the project's
-// host as a host calls it: processReplacing on noise at 44.1 kHz, with the host's time record
-// asked for on every call. The two block sizes run on two instances timed in turns over the
-// same stretch of audio; "ratio" is the small blocks' cost per frame over the large ones'.
+// Cost per stereo frame of the built module in 32-frame and 1-frame host blocks beside
+// 512-frame ones, for every factory program and the plain decimate-and-crush setting, called
+// through the project's host as a host calls it: processReplacing on noise at 44.1 kHz, with
+// the host's time record asked for on every call. The two block sizes run on two instances
+// timed in turns over the same stretch of audio; "ratio" is the small blocks' cost per frame
+// over the large ones', "extra_per_call" what a small call costs beyond the same frames' share
+// of the large blocks' work.
 // Transport "playing" moves the host's position every call, "stopped" leaves it standing so
 // the effect runs its own clock.
 //
@@ -27,7 +29,6 @@ namespace {
 
 constexpr float kRate = 44100.0f;
 constexpr double kTempo = 120.0;
-constexpr int kSmallBlock = 32;
 constexpr int kLargeBlock = 512;
 // Audio per turn: some microseconds, so reading the clock costs little.
 constexpr int kFramesPerTurn = 4 * kLargeBlock;
@@ -91,6 +92,7 @@ private:
 void smallAgainstLargeBlocks(benchmark::State& state, const testhost::Module* module) {
     const int setting = static_cast<int>(state.range(0));
     const bool playing = state.range(1) != 0;
+    const int smallBlock = static_cast<int>(state.range(2));
     HostedEffect small(*module, setting, playing);
     HostedEffect large(*module, setting, playing);
     if (!small.loaded() || !large.loaded()) {
@@ -101,14 +103,17 @@ void smallAgainstLargeBlocks(benchmark::State& state, const testhost::Module* mo
     state.SetLabel(name + (playing ? ", playing" : ", stopped"));
     NoiseSignal smallSignal(kFramesPerTurn);
     NoiseSignal largeSignal(kFramesPerTurn);
-    auto runSmall = [&] { small.render(smallSignal, kSmallBlock); };
+    auto runSmall = [&] { small.render(smallSignal, smallBlock); };
     auto runLarge = [&] { large.render(largeSignal, kLargeBlock); };
     for (int warm = 0; warm < 50; ++warm) {
         runSmall();
         runLarge();
     }
-    timeInTurns(state, {"block32", kFramesPerTurn}, runSmall, {"block512", kFramesPerTurn},
+    const std::string smallName = "block" + std::to_string(smallBlock);
+    timeInTurns(state, {smallName, kFramesPerTurn}, runSmall, {"block512", kFramesPerTurn},
                 runLarge);
+    const double extra = state.counters[smallName] - state.counters["block512"];
+    state.counters["extra_per_call"] = extra * smallBlock;
 }
 
 // Takes --module=PATH out of the arguments.
@@ -137,8 +142,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::RegisterBenchmark("SmallAgainstLargeBlocks", smallAgainstLargeBlocks, module.get())
-        ->ArgsProduct({{0, 1, 2, 3, 4, kDecimateAndCrush}, {1, 0}})
-        ->ArgNames({"setting", "playing"});
+        ->ArgsProduct({{0, 1, 2, 3, 4, kDecimateAndCrush}, {1, 0}, {32, 1}})
+        ->ArgNames({"setting", "playing", "block"});
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
