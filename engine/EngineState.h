@@ -19,14 +19,14 @@ namespace engine {
 
 inline constexpr float kHoldOffset = 9.313225746154785e-10f;  // 2^-30
 // Samples per kernel pass: the filtered values wait in a buffer of this size per channel
-// between the decimate-and-filter pass and the quantise-drive-mix pass. A control period
-// fits whole up to 409 kHz.
-inline constexpr int kKernelChunk = 2048;
+// between the decimate-and-filter pass and the quantise-drive-mix pass (PassBuffers). A
+// control period fits whole up to 204 kHz.
+inline constexpr int kKernelChunk = 1024;
 
 struct EngineState {
-    // Tables, built once at construction.
-    BitRow bitTable[kNumBitRows];
-    float noiseTable[kNoiseTableSize];
+    // Tables: the two that every engine shares, and the selectors, built at construction.
+    const BitRow (&bitTable)[kNumBitRows] = sharedBitTable();
+    const float (&noiseTable)[kNoiseTableSize] = sharedNoiseTable();
     FilterOutputTable filterOutputTable;
 
     // Any thread: the host may set the rate while audio runs; read once per kernel call and
@@ -65,17 +65,6 @@ struct EngineState {
     std::int32_t lampHold[kNumLfos] = {};
     std::int32_t litLamps = 0;  // lamps whose hold is not 0, so a call without any skips them
 
-    alignas(16) float filtered[kNumChannels][kKernelChunk];
-    alignas(16) float sine[kKernelChunk];
-    // Sines of recent quantised arguments: a quantised signal takes few distinct values, and
-    // the same argument bits give the same sine in the audio call's fixed rounding mode.
-    struct SineCacheEntry {
-        std::uint32_t argumentBits;
-        float sine;
-    };
-    static constexpr int kSineCacheBits = 11;
-    SineCacheEntry sineCache[1 << kSineCacheBits];
-
     double lastHostPosition = 0.0;
     double position = 0.0;      // quarter notes
     double positionBars = 0.0;  // bars of four quarter notes
@@ -91,7 +80,14 @@ struct EngineState {
     FloatModeMemo floatModeMemo;  // the audio call's floating-point mode
 };
 
-// Builds the tables and sets the values given once at construction.
+// What a kernel pass keeps between its two passes, on the audio thread's stack rather than in
+// each engine: the filtered values of both channels and the drive's sines.
+struct PassBuffers {
+    alignas(16) float filtered[kNumChannels][kKernelChunk];
+    alignas(16) float sine[kKernelChunk];
+};
+
+// Builds the selector table and sets the values given once at construction.
 void buildEngine(EngineState& state);
 // Puts every running value in its initial form (the event queue is the caller's).
 void resetEngine(EngineState& state);
