@@ -224,14 +224,36 @@ void mixSettled(const EngineState& s, const float* input, float* output, const f
 }
 
 // sin(pi x) over a span. Held and quantised signals repeat the same value for many samples
-// in a row; a repeated argument (the same bits) reuses the sine just taken.
+// in a row; a repeated argument (the same bits) reuses the sine just taken. Two new arguments
+// in a row, as a filtered signal gives all along, take their sines together.
 void sineSpan(const float* values, float* sine, int count) {
     if (count <= 0) return;
     float argument = kPi * values[0];
     std::uint32_t lastBits = std::bit_cast<std::uint32_t>(argument);
     float last = driveSine(argument);
     sine[0] = last;
-    for (int k = 1; k < count; ++k) {
+    int k = 1;
+    for (; k + 1 < count; ++k) {
+        argument = kPi * values[k];
+        const auto bits = std::bit_cast<std::uint32_t>(argument);
+        if (bits == lastBits) {
+            sine[k] = last;
+            continue;
+        }
+        const float following = kPi * values[k + 1];
+        const auto followingBits = std::bit_cast<std::uint32_t>(following);
+        if (followingBits == bits) {
+            lastBits = bits;
+            last = driveSine(argument);
+            sine[k] = last;
+            continue;
+        }
+        driveSines(argument, following, sine[k], sine[k + 1]);
+        ++k;
+        lastBits = followingBits;
+        last = sine[k];
+    }
+    for (; k < count; ++k) {
         argument = kPi * values[k];
         const auto bits = std::bit_cast<std::uint32_t>(argument);
         if (bits != lastBits) {
