@@ -109,12 +109,16 @@ void runGroups(const UnfilteredSetup& setup, Hold& hold, const float* input, flo
     runTail<Accumulate, Quantise>(setup, hold, input + k, output + k, count - k);
 }
 
+// Spans shorter than this run through the groups: a few runs do not repay what the held runs
+// take to begin and end a span.
+inline constexpr int kShortestHeldRuns = 64;
+
 // One channel's span where the wide hold fits: fully wet and finite, its held runs.
 template <bool Accumulate, bool Quantise>
 void runSpan(const UnfilteredSetup& setup, Hold& hold, const float* input, float* output,
              int count) {
     if constexpr (!Accumulate) {
-        if (setup.fullyWet) {
+        if (setup.fullyWet && count >= kShortestHeldRuns) {
             // Apart, the inputs are still there to run the span anew should one not be finite.
             if (separate(input, output, count)) {
                 const Hold start = hold;
@@ -197,7 +201,7 @@ template <bool Accumulate, bool Quantise>
                                            float* const output[2], int count) {
     // Fully wet, each channel's runs are a chain of their own; channel 0's span, then
     // channel 1's, as the plain chain runs them.
-    if (!Accumulate && s.unfilteredSetup.fullyWet) {
+    if (!Accumulate && s.unfilteredSetup.fullyWet && count >= unfiltered::kShortestHeldRuns) {
         for (int c = 0; c < kNumChannels; ++c) {
             Hold hold(s, c);
             unfiltered::runSpan<Accumulate, Quantise>(s.unfilteredSetup, hold, input[c],
