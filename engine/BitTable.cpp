@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "FloatModeScope.h"
+#include "BuiltOnce.h"
 
 namespace engine {
 
@@ -18,15 +18,7 @@ void buildBitTable(BitRow (&table)[kNumBitRows]) {
 }
 
 const BitRow (&sharedBitTable())[kNumBitRows] {
-    struct Table {
-        BitRow rows[kNumBitRows];
-        Table() {
-            NearestRoundingScope nearest;
-            buildBitTable(rows);
-        }
-    };
-    static const Table table;  // the language makes its first construction thread-safe
-    return table.rows;
+    return builtOnce<BitRow[kNumBitRows], buildBitTable>();
 }
 
 }  // namespace engine

@@ -14,8 +14,7 @@ struct BitRow {
 
 void buildBitTable(BitRow (&table)[kNumBitRows]);
 
-// The one table every engine in the process reads: built on first use, once, whichever thread
-// asks first, in round-to-nearest mode; never changed afterwards.
+// The one table every engine in the process reads, built once (BuiltOnce.h).
 const BitRow (&sharedBitTable())[kNumBitRows];
 
 }  // namespace engine

@@ -23,6 +23,14 @@ inline constexpr float kHoldOffset = 9.313225746154785e-10f;  // 2^-30
 // control period fits whole up to 204 kHz.
 inline constexpr int kKernelChunk = 1024;
 
+// What a kernel pass keeps between its two passes: the filtered values of both channels and
+// the drive's sines. Written before they are read, so they need no initial values, and only
+// the part a span reaches is ever touched.
+struct PassBuffers {
+    alignas(16) float filtered[kNumChannels][kKernelChunk];
+    alignas(16) float sine[kKernelChunk];
+};
+
 struct EngineState {
     // Tables: the two that every engine shares, and the selectors, built at construction.
     const BitRow (&bitTable)[kNumBitRows] = sharedBitTable();
@@ -65,6 +73,11 @@ struct EngineState {
     std::int32_t lampHold[kNumLfos] = {};
     std::int32_t litLamps = 0;  // lamps whose hold is not 0, so a call without any skips them
 
+    // Whole pages fewer than the buffers and sine cache that once were here, so that every
+    // field after them keeps its place within a page (small blocks ran far slower with the
+    // fields moved by other amounts).
+    PassBuffers passBuffers;
+
     double lastHostPosition = 0.0;
     double position = 0.0;      // quarter notes
     double positionBars = 0.0;  // bars of four quarter notes
@@ -78,13 +91,6 @@ struct EngineState {
     // checks only what other threads may have moved since.
     std::int32_t unfilteredReadyRateHz = -1;
     FloatModeMemo floatModeMemo;  // the audio call's floating-point mode
-};
-
-// What a kernel pass keeps between its two passes, on the audio thread's stack rather than in
-// each engine: the filtered values of both channels and the drive's sines.
-struct PassBuffers {
-    alignas(16) float filtered[kNumChannels][kKernelChunk];
-    alignas(16) float sine[kKernelChunk];
 };
 
 // Builds the selector table and sets the values given once at construction.

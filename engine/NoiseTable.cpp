@@ -1,6 +1,6 @@
 #include "NoiseTable.h"
 
-#include "FloatModeScope.h"
+#include "BuiltOnce.h"
 
 namespace engine {
 
@@ -11,15 +11,7 @@ void buildNoiseTable(float (&table)[kNoiseTableSize]) {
 }
 
 const float (&sharedNoiseTable())[kNoiseTableSize] {
-    struct Table {
-        float values[kNoiseTableSize];
-        Table() {
-            NearestRoundingScope nearest;
-            buildNoiseTable(values);
-        }
-    };
-    static const Table table;  // the language makes its first construction thread-safe
-    return table.values;
+    return builtOnce<float[kNoiseTableSize], buildNoiseTable>();
 }
 
 }  // namespace engine

@@ -24,8 +24,7 @@ private:
 
 void buildNoiseTable(float (&table)[kNoiseTableSize]);
 
-// The one table every engine in the process reads: built on first use, once, whichever thread
-// asks first, in round-to-nearest mode; never changed afterwards.
+// The one table every engine in the process reads, built once (BuiltOnce.h).
 const float (&sharedNoiseTable())[kNoiseTableSize];
 
 }  // namespace engine

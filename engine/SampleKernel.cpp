@@ -364,7 +364,7 @@ template <bool Accumulate>
 void runKernel(EngineState& s, int c, const float* input, float* output, int count) {
     if (count <= 0) return;
     const KernelCall call = beginKernelCall(s);
-    PassBuffers buffers;
+    PassBuffers& buffers = s.passBuffers;
     runChannel<Accumulate>(s, call, s.filterOutput.load(relaxed), c, input, output, count,
                            buffers);
     refreshUnfilteredReadiness(s);
@@ -376,7 +376,7 @@ template <bool Accumulate>
 void runBothThroughPasses(EngineState& s, const float* const input[2], float* const output[2],
                           int count) {
     const KernelCall call = beginKernelCall(s);
-    PassBuffers buffers;
+    PassBuffers& buffers = s.passBuffers;
     const FilterSelector* selector = s.filterOutput.load(relaxed);
     const bool twoStages = s.filter24db.load(relaxed) != 0;
     const bool coefficientsSettled =

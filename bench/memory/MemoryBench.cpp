@@ -13,11 +13,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "NoiseSignal.h"
+#include "PathArguments.h"
 #include "VstInterface.h"
 
 #if defined(KRAVNIK_LV2_BUNDLE)
@@ -48,33 +49,29 @@ double residentBytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-// One buffer set that every instance plays through: noise in, anything out.
-struct SharedAudio {
-    std::vector<float> in[2], out[2];
-    float* inputs[2];
-    float* outputs[2];
-
-    SharedAudio() {
-        unsigned seed = 1;
-        for (int c = 0; c < 2; ++c) {
-            in[c].resize(kBlock);
-            out[c].resize(kBlock);
-            for (float& x : in[c]) {
-                seed = seed * 1664525u + 1013904223u;
-                x = 0.8f * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
-            }
-            inputs[c] = in[c].data();
-            outputs[c] = out[c].data();
-        }
-    }
-};
-
 // Every instance stays until the program ends: memory one measurement freed would be reused by
 // the next and not counted.
 std::vector<vst::AEffect*> vstInstances;
 
-void report(benchmark::State& state, double before, double after) {
-    state.counters["kB_per_instance"] = (after - before) / kInstances / 1024.0;
+// A first instance, then kInstances more, each kept in `kept`; the growth between them is the
+// figure.
+template <typename Factory, typename Handle>
+void measureFurther(benchmark::State& state, Factory& factory, std::vector<Handle>& kept) {
+    const bool play = state.range(0) != 0;
+    if (!factory.loaded()) {
+        state.SkipWithError("the plug-in did not load");
+        return;
+    }
+    // Every instance plays through the same buffers: one block of noise in, anything out.
+    NoiseSignal audio(kBlock);
+    for (auto _ : state) {
+        kept.reserve(kept.size() + kInstances + 1);
+        kept.push_back(factory.create(true, audio));
+        const double before = residentBytes();
+        for (int i = 0; i < kInstances; ++i) kept.push_back(factory.create(play, audio));
+        const double after = residentBytes();
+        state.counters["kB_per_instance"] = (after - before) / kInstances / 1024.0;
+    }
 }
 
 // --- VST 2 --------------------------------------------------------------------------------
@@ -96,7 +93,7 @@ public:
     VstModule& operator=(const VstModule&) = delete;
 
     bool loaded() const { return entry != nullptr; }
-    vst::AEffect* create(bool play, SharedAudio& audio) const {
+    vst::AEffect* create(bool play, NoiseSignal& audio) const {
         vst::AEffect* effect = entry(quietHost);
         if (effect == nullptr) return nullptr;
         effect->dispatcher(effect, vst::effOpen, 0, 0, nullptr, 0.0f);
@@ -128,23 +125,7 @@ VstModule& vstModule() {
     return module;
 }
 
-void vst2Run(benchmark::State& state) {
-    const bool play = state.range(0) != 0;
-    const VstModule& module = vstModule();
-    if (!module.loaded()) {
-        state.SkipWithError("the VST 2 module did not load");
-        return;
-    }
-    SharedAudio audio;
-    for (auto _ : state) {
-        vstInstances.reserve(vstInstances.size() + kInstances + 1);
-        vstInstances.push_back(module.create(true, audio));
-        const double before = residentBytes();
-        for (int i = 0; i < kInstances; ++i) vstInstances.push_back(module.create(play, audio));
-        const double after = residentBytes();
-        report(state, before, after);
-    }
-}
+void vst2Run(benchmark::State& state) { measureFurther(state, vstModule(), vstInstances); }
 
 // --- LV2 ----------------------------------------------------------------------------------
 
@@ -198,7 +179,7 @@ public:
     Lv2Bundle& operator=(const Lv2Bundle&) = delete;
 
     bool loaded() const { return plugin != nullptr; }
-    LilvInstance* create(bool play, SharedAudio& audio) {
+    LilvInstance* create(bool play, NoiseSignal& audio) {
         const LV2_Feature* features[] = {&mapFeature, nullptr};
         LilvInstance* instance = lilv_plugin_instantiate(plugin, kRate, features);
         if (instance == nullptr) return nullptr;
@@ -241,52 +222,17 @@ Lv2Bundle& lv2Bundle() {
     return bundle;
 }
 
-void lv2Run(benchmark::State& state) {
-    const bool play = state.range(0) != 0;
-    Lv2Bundle& bundle = lv2Bundle();
-    if (!bundle.loaded()) {
-        state.SkipWithError("the LV2 bundle did not load");
-        return;
-    }
-    SharedAudio audio;
-    for (auto _ : state) {
-        lv2Instances.reserve(lv2Instances.size() + kInstances + 1);
-        lv2Instances.push_back(bundle.create(true, audio));
-        const double before = residentBytes();
-        for (int i = 0; i < kInstances; ++i) lv2Instances.push_back(bundle.create(play, audio));
-        const double after = residentBytes();
-        report(state, before, after);
-    }
-}
+void lv2Run(benchmark::State& state) { measureFurther(state, lv2Bundle(), lv2Instances); }
 #endif
-
-// Takes --module=PATH and --bundle=PATH out of the arguments.
-void takePathArguments(int& argc, char** argv) {
-    auto value = [](const char* argument, const char* flag) {
-        return std::strncmp(argument, flag, std::strlen(flag)) == 0 ? argument + std::strlen(flag)
-                                                                     : nullptr;
-    };
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (const char* path = value(argv[i], "--module=")) {
-            modulePath = path;
-            continue;
-        }
-#if defined(KRAVNIK_LV2_BUNDLE)
-        if (const char* path = value(argv[i], "--bundle=")) {
-            bundlePath = path;
-            continue;
-        }
-#endif
-        argv[kept++] = argv[i];
-    }
-    argc = kept;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    takePathArguments(argc, argv);
+#if defined(KRAVNIK_LV2_BUNDLE)
+    takePathArguments(argc, argv, {{"--module=", &modulePath}, {"--bundle=", &bundlePath}});
+#else
+    takePathArguments(argc, argv, {{"--module=", &modulePath}});
+#endif
     benchmark::Initialize(&argc, argv);
     // One measurement each: the figure is a size, not a time.
     benchmark::RegisterBenchmark("Vst2Instances", vst2Run)

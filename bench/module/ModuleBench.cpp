@@ -15,7 +15,6 @@
 //
 // The module is the one built beside this program, or the one given by --module=PATH.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -23,6 +22,7 @@
 #include "Instance.h"
 #include "Module.h"
 #include "NoiseSignal.h"
+#include "PathArguments.h"
 #include "TimedInTurns.h"
 
 namespace {
@@ -116,24 +116,10 @@ void smallAgainstLargeBlocks(benchmark::State& state, const testhost::Module* mo
     state.counters["extra_per_call"] = extra * smallBlock;
 }
 
-// Takes --module=PATH out of the arguments.
-void takeModuleArgument(int& argc, char** argv) {
-    constexpr const char* kFlag = "--module=";
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], kFlag, std::strlen(kFlag)) == 0) {
-            modulePath = argv[i] + std::strlen(kFlag);
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    takeModuleArgument(argc, argv);
+    takePathArguments(argc, argv, {{"--module=", &modulePath}});
     benchmark::Initialize(&argc, argv);
     std::string error;
     const std::unique_ptr<testhost::Module> module = testhost::Module::load(modulePath, error);
