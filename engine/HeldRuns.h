@@ -68,7 +68,8 @@ inline int firstCapture(const UnfilteredSetup& setup, std::int32_t counter, int 
     if (rate == 0) return count;
     const std::int32_t above = counter - 1;
     auto waiting = static_cast<std::int32_t>(static_cast<double>(above) * setup.perRate);
-    const std::int32_t left = above - waiting * rate;
+    // In 64 bits: an estimate one above may take the product past 32.
+    const std::int64_t left = above - std::int64_t{waiting} * rate;
     waiting += left < 0 ? -1 : (left >= rate ? 1 : 0);
     return waiting < count ? static_cast<int>(waiting) : count;
 }
