@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "BuiltOnce.h"
+
 namespace engine {
 
 void buildBitTable(BitRow (&table)[kNumBitRows]) {
@@ -13,6 +15,10 @@ void buildBitTable(BitRow (&table)[kNumBitRows]) {
         // Below one bit the step stays 1.0, so the quantiser puts out whole numbers.
         table[i].inverse = i < 10 ? 1.0f : static_cast<float>(1.0 / half);
     }
+}
+
+const BitRow (&sharedBitTable())[kNumBitRows] {
+    return builtOnce<BitRow[kNumBitRows], buildBitTable>();
 }
 
 }  // namespace engine

@@ -14,4 +14,7 @@ struct BitRow {
 
 void buildBitTable(BitRow (&table)[kNumBitRows]);
 
+// The one table every engine in the process reads, built once (BuiltOnce.h).
+const BitRow (&sharedBitTable())[kNumBitRows];
+
 }  // namespace engine

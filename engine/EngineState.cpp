@@ -1,11 +1,5 @@
 #include "EngineState.h"
 
-#include <bit>
-#include <cmath>
-
-#include "FloatModeScope.h"
-#include "Sine.h"
-
 namespace engine {
 
 namespace {
@@ -17,16 +11,10 @@ void buildEngine(EngineState& state) {
     state.position = 0.0;
     state.positionBars = 0.0;
     state.sampleRateHz.store(44100, relaxed);
-    NearestRoundingScope nearest;
-    buildBitTable(state.bitTable);
-    state.unfilteredSetup = UnfilteredSetup{};  // built from the old table, if any
-    buildNoiseTable(state.noiseTable);
+    state.unfilteredSetup = UnfilteredSetup{};
     for (std::int32_t& hold : state.lampHold) hold = 0;
     state.litLamps = 0;
     buildFilterOutputTable(state.filterOutputTable);
-    // An all-ones NaN as the empty mark: should that very argument come, its sine is this one.
-    const float emptyMark = std::bit_cast<float>(~std::uint32_t{0});
-    for (auto& entry : state.sineCache) entry = {~std::uint32_t{0}, driveSine(emptyMark)};
     state.filterOutput.store(nullptr, relaxed);
 }
 

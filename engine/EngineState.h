@@ -19,14 +19,22 @@ namespace engine {
 
 inline constexpr float kHoldOffset = 9.313225746154785e-10f;  // 2^-30
 // Samples per kernel pass: the filtered values wait in a buffer of this size per channel
-// between the decimate-and-filter pass and the quantise-drive-mix pass. A control period
-// fits whole up to 409 kHz.
-inline constexpr int kKernelChunk = 2048;
+// between the decimate-and-filter pass and the quantise-drive-mix pass (PassBuffers). A
+// control period fits whole up to 204 kHz.
+inline constexpr int kKernelChunk = 1024;
+
+// What a kernel pass keeps between its two passes: the filtered values of both channels and
+// the drive's sines. Written before they are read, so they need no initial values, and only
+// the part a span reaches is ever touched.
+struct PassBuffers {
+    alignas(16) float filtered[kNumChannels][kKernelChunk];
+    alignas(16) float sine[kKernelChunk];
+};
 
 struct EngineState {
-    // Tables, built once at construction.
-    BitRow bitTable[kNumBitRows];
-    float noiseTable[kNoiseTableSize];
+    // Tables: the two that every engine shares, and the selectors, built at construction.
+    const BitRow (&bitTable)[kNumBitRows] = sharedBitTable();
+    const float (&noiseTable)[kNoiseTableSize] = sharedNoiseTable();
     FilterOutputTable filterOutputTable;
 
     // Any thread: the host may set the rate while audio runs; read once per kernel call and
@@ -65,16 +73,10 @@ struct EngineState {
     std::int32_t lampHold[kNumLfos] = {};
     std::int32_t litLamps = 0;  // lamps whose hold is not 0, so a call without any skips them
 
-    alignas(16) float filtered[kNumChannels][kKernelChunk];
-    alignas(16) float sine[kKernelChunk];
-    // Sines of recent quantised arguments: a quantised signal takes few distinct values, and
-    // the same argument bits give the same sine in the audio call's fixed rounding mode.
-    struct SineCacheEntry {
-        std::uint32_t argumentBits;
-        float sine;
-    };
-    static constexpr int kSineCacheBits = 11;
-    SineCacheEntry sineCache[1 << kSineCacheBits];
+    // Whole pages fewer than the buffers and sine cache that once were here, so that every
+    // field after them keeps its place within a page (small blocks ran far slower with the
+    // fields moved by other amounts).
+    PassBuffers passBuffers;
 
     double lastHostPosition = 0.0;
     double position = 0.0;      // quarter notes
@@ -96,7 +98,7 @@ struct EngineState {
     alignas(16) float copiedInputs[kNumChannels][kCopiedFrames];
 };
 
-// Builds the tables and sets the values given once at construction.
+// Builds the selector table and sets the values given once at construction.
 void buildEngine(EngineState& state);
 // Puts every running value in its initial form (the event queue is the caller's).
 void resetEngine(EngineState& state);

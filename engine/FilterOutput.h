@@ -13,9 +13,11 @@ struct KernelCall;
 using DecimateFilterPass = void (*)(EngineState& state, const KernelCall& call, int channel,
                                     const float* input, float* filtered, int count);
 
-// The same for both channels over one span, for spans in which no coefficient moves.
+// The same for both channels over one span, for spans in which no coefficient moves, writing
+// channel c's filtered values to filtered[c].
 using StereoDecimateFilterPass = void (*)(EngineState& state, const KernelCall& call,
-                                          const float* const input[2], int count);
+                                          const float* const input[2], float* const filtered[2],
+                                          int count);
 
 // One selector per output sum, with its passes compiled for one stage (12 dB) and two (24 dB).
 struct FilterSelector {

@@ -24,6 +24,15 @@ float waveValue(std::int32_t shape, float phase, float noise) {
     }
 }
 
+// std::trunc, inline where a conversion to a 32-bit integer gives the same bits: above 0 and
+// below 2^31 (std::trunc keeps the sign of a zero, which the conversion would lose).
+template <typename Real>
+Real truncated(Real v) {
+    constexpr Real kIntRange = 2147483648.0;
+    if (v > 0 && v < kIntRange) return static_cast<Real>(static_cast<std::int32_t>(v));
+    return std::trunc(v);
+}
+
 }  // namespace
 
 void Lfo::reset() {
@@ -46,9 +55,9 @@ bool advanceLfo(Lfo& lfo, double positionBars, const float (&noiseTable)[kNoiseT
         // A sync ratio in bars; 0 only between reset and the first rate setting, where the
         // division gives a non-finite phase that the check below turns into 0.
         double q = positionBars / rate;
-        phase = static_cast<float>((q - std::trunc(q)) + lfo.offset.load(relaxed));
+        phase = static_cast<float>((q - truncated(q)) + lfo.offset.load(relaxed));
     }
-    phase = phase - std::trunc(phase);
+    phase = phase - truncated(phase);
     // A non-finite position, rate or offset must not leave the oscillator stuck on NaN.
     if (!std::isfinite(phase)) phase = 0.0f;
     lfo.phase = phase;

@@ -24,4 +24,7 @@ private:
 
 void buildNoiseTable(float (&table)[kNoiseTableSize]);
 
+// The one table every engine in the process reads, built once (BuiltOnce.h).
+const float (&sharedNoiseTable())[kNoiseTableSize];
+
 }  // namespace engine

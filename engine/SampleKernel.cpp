@@ -19,6 +19,7 @@
 #include "Hold.h"
 #include "Ramp.h"
 #include "Sine.h"
+#include "SineCache.h"
 #include "UnfilteredChain.h"
 #include "WideQuantiser.h"
 
@@ -134,7 +135,7 @@ void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* 
 // are independent and the processor overlaps them.
 template <typename FilterType>
 void decimateFilterStereo(EngineState& s, const KernelCall& call, const float* const input[2],
-                          int count) {
+                          float* const filtered[2], int count) {
     const std::int32_t sampleRateHz = call.sampleRateHz;
     const std::int32_t holdRate = s.holdRate;
     const float cutoff = s.cutoff;
@@ -143,8 +144,8 @@ void decimateFilterStereo(EngineState& s, const KernelCall& call, const float* c
     FilterType filter0(s.filter, 0), filter1(s.filter, 1);
     const float* in0 = input[0];
     const float* in1 = input[1];
-    float* out0 = s.filtered[0];
-    float* out1 = s.filtered[1];
+    float* out0 = filtered[0];
+    float* out1 = filtered[1];
     for (int k = 0; k < count; ++k) {
         out0[k] = filter0.run(hold0.step(holdRate, sampleRateHz, in0[k]), cutoff, damping);
         out1[k] = filter1.run(hold1.step(holdRate, sampleRateHz, in1[k]), cutoff, damping);
@@ -158,9 +159,10 @@ void decimateFilterStereo(EngineState& s, const KernelCall& call, const float* c
 // Unfiltered, the two channels share nothing but the settled rate.
 template <>
 void decimateFilterStereo<NoFilter>(EngineState& s, const KernelCall& call,
-                                    const float* const input[2], int count) {
+                                    const float* const input[2], float* const filtered[2],
+                                    int count) {
     for (int c = 0; c < kNumChannels; ++c) {
-        decimateFilter<NoFilter>(s, call, c, input[c], s.filtered[c], count);
+        decimateFilter<NoFilter>(s, call, c, input[c], filtered[c], count);
     }
 }
 
@@ -222,14 +224,36 @@ void mixSettled(const EngineState& s, const float* input, float* output, const f
 }
 
 // sin(pi x) over a span. Held and quantised signals repeat the same value for many samples
-// in a row; a repeated argument (the same bits) reuses the sine just taken.
+// in a row; a repeated argument (the same bits) reuses the sine just taken. Two new arguments
+// in a row, as a filtered signal gives all along, take their sines together.
 void sineSpan(const float* values, float* sine, int count) {
     if (count <= 0) return;
     float argument = kPi * values[0];
     std::uint32_t lastBits = std::bit_cast<std::uint32_t>(argument);
     float last = driveSine(argument);
     sine[0] = last;
-    for (int k = 1; k < count; ++k) {
+    int k = 1;
+    for (; k + 1 < count; ++k) {
+        argument = kPi * values[k];
+        const auto bits = std::bit_cast<std::uint32_t>(argument);
+        if (bits == lastBits) {
+            sine[k] = last;
+            continue;
+        }
+        const float following = kPi * values[k + 1];
+        const auto followingBits = std::bit_cast<std::uint32_t>(following);
+        if (followingBits == bits) {
+            lastBits = bits;
+            last = driveSine(argument);
+            sine[k] = last;
+            continue;
+        }
+        driveSines(argument, following, sine[k], sine[k + 1]);
+        ++k;
+        lastBits = followingBits;
+        last = sine[k];
+    }
+    for (; k < count; ++k) {
         argument = kPi * values[k];
         const auto bits = std::bit_cast<std::uint32_t>(argument);
         if (bits != lastBits) {
@@ -240,16 +264,9 @@ void sineSpan(const float* values, float* sine, int count) {
     }
 }
 
-// sin(pi x) over quantised values, through the engine's cache of recent arguments.
-void cachedSineSpan(EngineState& s, const float* values, float* sine, int count) {
-    constexpr int shift = 32 - EngineState::kSineCacheBits;
-    for (int k = 0; k < count; ++k) {
-        const float argument = kPi * values[k];
-        const auto bits = std::bit_cast<std::uint32_t>(argument);
-        auto& entry = s.sineCache[(bits * 2654435761u) >> shift];
-        if (entry.argumentBits != bits) entry = {bits, driveSine(argument)};
-        sine[k] = entry.sine;
-    }
+// sin(pi x) over quantised values, through the cache of recent arguments.
+void cachedSineSpan(const float* values, float* sine, int count) {
+    for (int k = 0; k < count; ++k) sine[k] = cachedDriveSine(kPi * values[k]);
 }
 
 // Quantiser, drive and mix. DriveOn false means drive and its target are both 0, so the sine
@@ -257,14 +274,13 @@ void cachedSineSpan(EngineState& s, const float* values, float* sine, int count)
 // loop of their own, so the ramps around them stay in registers.
 template <bool Accumulate, bool Quantise, bool DriveOn, bool MixRamps>
 void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input,
-                      float* output, float* filtered, int count) {
+                      float* output, float* filtered, float* sine, int count) {
     if constexpr (Quantise) quantiseSpan(call, filtered, count);
     if constexpr (!DriveOn && !MixRamps) {
         mixSettled<Accumulate>(s, input, output, filtered, count);
         return;
     }
-    float* sine = s.sine;
-    if constexpr (DriveOn && Quantise) cachedSineSpan(s, filtered, sine, count);
+    if constexpr (DriveOn && Quantise) cachedSineSpan(filtered, sine, count);
     if constexpr (DriveOn && !Quantise) sineSpan(filtered, sine, count);
     const float step = call.smoothStep;
     const float driveTarget = s.driveTarget;
@@ -289,7 +305,8 @@ void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input
     s.mix = mix;
 }
 
-using MixPass = void (*)(EngineState&, const KernelCall&, const float*, float*, float*, int);
+using MixPass = void (*)(EngineState&, const KernelCall&, const float*, float*, float*, float*,
+                        int);
 
 template <bool Accumulate>
 constexpr MixPass kMixPasses[8] = {
@@ -323,30 +340,33 @@ bool runUnfiltered(EngineState& s, int c, const float* input, float* output, int
 // One channel through the two passes, a pass buffer at a time.
 template <bool Accumulate>
 void runPasses(EngineState& s, const KernelCall& call, const FilterSelector* selector, int c,
-               const float* input, float* output, int count) {
+               const float* input, float* output, int count, PassBuffers& buffers) {
     const FilterSelector& passes = passesOf(selector);
     const DecimateFilterPass filterPass =
         s.filter24db.load(relaxed) != 0 ? passes.twoStages : passes.oneStage;
-    float* filtered = s.filtered[0];
+    float* filtered = buffers.filtered[0];
     for (int done = 0; done < count; done += kKernelChunk) {
         const int m = count - done < kKernelChunk ? count - done : kKernelChunk;
         filterPass(s, call, c, input + done, filtered, m);
-        selectMixPass<Accumulate>(s, call)(s, call, input + done, output + done, filtered, m);
+        selectMixPass<Accumulate>(s, call)(s, call, input + done, output + done, filtered,
+                                           buffers.sine, m);
     }
 }
 
 template <bool Accumulate>
 void runChannel(EngineState& s, const KernelCall& call, const FilterSelector* selector, int c,
-                const float* input, float* output, int count) {
+                const float* input, float* output, int count, PassBuffers& buffers) {
     if (selector == nullptr && runUnfiltered<Accumulate>(s, c, input, output, count)) return;
-    runPasses<Accumulate>(s, call, selector, c, input, output, count);
+    runPasses<Accumulate>(s, call, selector, c, input, output, count, buffers);
 }
 
 template <bool Accumulate>
 void runKernel(EngineState& s, int c, const float* input, float* output, int count) {
     if (count <= 0) return;
     const KernelCall call = beginKernelCall(s);
-    runChannel<Accumulate>(s, call, s.filterOutput.load(relaxed), c, input, output, count);
+    PassBuffers& buffers = s.passBuffers;
+    runChannel<Accumulate>(s, call, s.filterOutput.load(relaxed), c, input, output, count,
+                           buffers);
     refreshUnfilteredReadiness(s);
 }
 
@@ -356,6 +376,7 @@ template <bool Accumulate>
 void runBothThroughPasses(EngineState& s, const float* const input[2], float* const output[2],
                           int count) {
     const KernelCall call = beginKernelCall(s);
+    PassBuffers& buffers = s.passBuffers;
     const FilterSelector* selector = s.filterOutput.load(relaxed);
     const bool twoStages = s.filter24db.load(relaxed) != 0;
     const bool coefficientsSettled =
@@ -364,16 +385,18 @@ void runBothThroughPasses(EngineState& s, const float* const input[2], float* co
     if (count > kKernelChunk || !separate(output[0], input[1], count) ||
         s.holdRate != s.holdRateTarget || !coefficientsSettled) {
         for (int c = 0; c < kNumChannels; ++c) {
-            runChannel<Accumulate>(s, call, selector, c, input[c], output[c], count);
+            runChannel<Accumulate>(s, call, selector, c, input[c], output[c], count, buffers);
         }
         return;
     }
     const FilterSelector& passes = passesOf(selector);
     const StereoDecimateFilterPass stereoPass =
         twoStages ? passes.stereoTwoStages : passes.stereoOneStage;
-    stereoPass(s, call, input, count);
+    float* const filtered[2] = {buffers.filtered[0], buffers.filtered[1]};
+    stereoPass(s, call, input, filtered, count);
     for (int c = 0; c < kNumChannels; ++c) {
-        selectMixPass<Accumulate>(s, call)(s, call, input[c], output[c], s.filtered[c], count);
+        selectMixPass<Accumulate>(s, call)(s, call, input[c], output[c], filtered[c],
+                                           buffers.sine, count);
     }
 }
 

@@ -2,7 +2,7 @@
 // dry/wet mix, with the smoothed values moving one step per sample towards their targets.
 // Both channels share the smoothed values; channel 1 continues where channel 0 left them.
 // Every kernel call runs inside the audio call's floating-point mode (FloatModeScope): the
-// quantiser's truncation and the engine's sine cache rely on that one fixed mode.
+// quantiser's truncation and the sine cache (SineCache.h) rely on that one fixed mode.
 #pragma once
 
 #include <cstdint>

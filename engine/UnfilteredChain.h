@@ -10,6 +10,7 @@
 
 #include "Conversions.h"
 #include "EngineState.h"
+#include "HeldRuns.h"
 #include "Hold.h"
 #include "UnfilteredSetup.h"
 #include "WideQuantiser.h"
@@ -91,6 +92,50 @@ inline const UnfilteredSetup& currentUnfilteredSetup(EngineState& s, std::int32_
     return s.unfilteredSetup;
 }
 
+#if defined(__SSE2__)
+namespace unfiltered {
+
+// One channel's span four samples at a time and its last samples one at a time, where the wide
+// hold fits (see WideHold).
+template <bool Accumulate, bool Quantise>
+void runGroups(const UnfilteredSetup& setup, Hold& hold, const float* input, float* output,
+               int count) {
+    const WideRate steps(setup);
+    const WideMix<Accumulate, Quantise> mix(setup);
+    WideHold wide(hold);
+    int k = 0;
+    for (; k + 4 <= count; k += 4) mix(wide.next(steps, input + k), input + k, output + k);
+    wide.store(hold);
+    runTail<Accumulate, Quantise>(setup, hold, input + k, output + k, count - k);
+}
+
+// Spans shorter than this run through the groups: a few runs do not repay what the held runs
+// take to begin and end a span.
+inline constexpr int kShortestHeldRuns = 64;
+
+// One channel's span where the wide hold fits: fully wet and finite, its held runs.
+template <bool Accumulate, bool Quantise>
+void runSpan(const UnfilteredSetup& setup, Hold& hold, const float* input, float* output,
+             int count) {
+    if constexpr (!Accumulate) {
+        if (setup.fullyWet && count >= kShortestHeldRuns) {
+            // Apart, the inputs are still there to run the span anew should one not be finite.
+            if (separate(input, output, count)) {
+                const Hold start = hold;
+                if (runHeldRuns<Quantise, true>(setup, hold, input, output, count)) return;
+                hold = start;
+            } else if (allFinite(input, count)) {
+                runHeldRuns<Quantise, false>(setup, hold, input, output, count);
+                return;
+            }
+        }
+    }
+    runGroups<Accumulate, Quantise>(setup, hold, input, output, count);
+}
+
+}  // namespace unfiltered
+#endif
+
 // Channel c with the state's current setup, where the wide hold fits (see WideHold); answers
 // whether it ran.
 template <bool Accumulate, bool Quantise>
@@ -99,13 +144,7 @@ bool runUnfilteredChain(EngineState& s, const UnfilteredSetup& setup, int c, con
 #if defined(__SSE2__)
     Hold hold(s, c);
     if (!(hold.counter > setup.counterFloor)) return false;
-    const WideRate steps(setup);
-    const unfiltered::WideMix<Accumulate, Quantise> mix(setup);
-    WideHold wide(hold);
-    int k = 0;
-    for (; k + 4 <= count; k += 4) mix(wide.next(steps, input + k), input + k, output + k);
-    wide.store(hold);
-    unfiltered::runTail<Accumulate, Quantise>(setup, hold, input + k, output + k, count - k);
+    unfiltered::runSpan<Accumulate, Quantise>(setup, hold, input, output, count);
     hold.store(s, c);
     return true;
 #else
@@ -160,6 +199,17 @@ template <bool Accumulate, bool Quantise>
 template <bool Accumulate, bool Quantise>
 [[gnu::noinline]] void runUnfilteredStereo(EngineState& s, const float* const input[2],
                                            float* const output[2], int count) {
+    // Fully wet, each channel's runs are a chain of their own; channel 0's span, then
+    // channel 1's, as the plain chain runs them.
+    if (!Accumulate && s.unfilteredSetup.fullyWet && count >= unfiltered::kShortestHeldRuns) {
+        for (int c = 0; c < kNumChannels; ++c) {
+            Hold hold(s, c);
+            unfiltered::runSpan<Accumulate, Quantise>(s.unfilteredSetup, hold, input[c],
+                                                      output[c], count);
+            hold.store(s, c);
+        }
+        return;
+    }
     const WideRate steps(s.unfilteredSetup);
     const unfiltered::WideMix<Accumulate, Quantise> mix(s.unfilteredSetup);
     WideHold wide0(s, 0), wide1(s, 1);

@@ -26,6 +26,15 @@ struct UnfilteredSetup {
     std::int32_t counterFloor = INT32_MAX;
     std::int32_t fourSteps = 0;
     bool quantise = false;
+    bool fullyWet = false;  // the mix exactly 1: the output is the quantised held value
+    // A capture leaves the counter within (sampleRate - rate, sampleRate], and the next one
+    // comes longRun samples later where the counter is above shortRunUpTo, else one sooner;
+    // at a rate of 0 none comes.
+    std::int32_t longRun = INT32_MAX;
+    std::int32_t shortRunUpTo = INT32_MIN;
+    double perRate = 0.0;               // 1 / rate, for estimates the chain makes exact
+    std::int32_t afterLongRun = 0;      // a long run's steps and the refill of its capture
+    std::int32_t runReach = INT32_MAX;  // the long run rounded up to whole groups of four
     // Each value in every lane for four samples at a time; lane 0 serves single samples.
     alignas(16) std::int32_t steps[4] = {};  // one to four rate steps, where the hold fits
     alignas(16) float scale[4] = {};

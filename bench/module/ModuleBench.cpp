@@ -1,8 +1,10 @@
-// Cost per stereo frame of the built module in 32-frame host blocks beside 512-frame ones, for
-// every factory program and the plain decimate-and-crush setting, called through the project's
-// host as a host calls it: processReplacing on noise at 44.1 kHz, with the host's time record
-// asked for on every call. The two block sizes run on two instances timed in turns over the
-// same stretch of audio; "ratio" is the small blocks' cost per frame over the large ones'.
+// Cost per stereo frame of the built module in 32-frame and 1-frame host blocks beside
+// 512-frame ones, for every factory program and the plain decimate-and-crush setting, called
+// through the project's host as a host calls it: processReplacing on noise at 44.1 kHz, with
+// the host's time record asked for on every call. The two block sizes run on two instances
+// timed in turns over the same stretch of audio; "ratio" is the small blocks' cost per frame
+// over the large ones', "extra_per_call" what a small call costs beyond the same frames' share
+// of the large blocks' work.
 // Transport "playing" moves the host's position every call, "stopped" leaves it standing so
 // the effect runs its own clock.
 //
@@ -13,7 +15,6 @@
 //
 // The module is the one built beside this program, or the one given by --module=PATH.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -21,13 +22,13 @@
 #include "Instance.h"
 #include "Module.h"
 #include "NoiseSignal.h"
+#include "PathArguments.h"
 #include "TimedInTurns.h"
 
 namespace {
 
 constexpr float kRate = 44100.0f;
 constexpr double kTempo = 120.0;
-constexpr int kSmallBlock = 32;
 constexpr int kLargeBlock = 512;
 // Audio per turn: some microseconds, so reading the clock costs little.
 constexpr int kFramesPerTurn = 4 * kLargeBlock;
@@ -91,6 +92,7 @@ private:
 void smallAgainstLargeBlocks(benchmark::State& state, const testhost::Module* module) {
     const int setting = static_cast<int>(state.range(0));
     const bool playing = state.range(1) != 0;
+    const int smallBlock = static_cast<int>(state.range(2));
     HostedEffect small(*module, setting, playing);
     HostedEffect large(*module, setting, playing);
     if (!small.loaded() || !large.loaded()) {
@@ -101,34 +103,23 @@ void smallAgainstLargeBlocks(benchmark::State& state, const testhost::Module* mo
     state.SetLabel(name + (playing ? ", playing" : ", stopped"));
     NoiseSignal smallSignal(kFramesPerTurn);
     NoiseSignal largeSignal(kFramesPerTurn);
-    auto runSmall = [&] { small.render(smallSignal, kSmallBlock); };
+    auto runSmall = [&] { small.render(smallSignal, smallBlock); };
     auto runLarge = [&] { large.render(largeSignal, kLargeBlock); };
     for (int warm = 0; warm < 50; ++warm) {
         runSmall();
         runLarge();
     }
-    timeInTurns(state, {"block32", kFramesPerTurn}, runSmall, {"block512", kFramesPerTurn},
+    const std::string smallName = "block" + std::to_string(smallBlock);
+    timeInTurns(state, {smallName, kFramesPerTurn}, runSmall, {"block512", kFramesPerTurn},
                 runLarge);
-}
-
-// Takes --module=PATH out of the arguments.
-void takeModuleArgument(int& argc, char** argv) {
-    constexpr const char* kFlag = "--module=";
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], kFlag, std::strlen(kFlag)) == 0) {
-            modulePath = argv[i] + std::strlen(kFlag);
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
+    const double extra = state.counters[smallName] - state.counters["block512"];
+    state.counters["extra_per_call"] = extra * smallBlock;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    takeModuleArgument(argc, argv);
+    takePathArguments(argc, argv, {{"--module=", &modulePath}});
     benchmark::Initialize(&argc, argv);
     std::string error;
     const std::unique_ptr<testhost::Module> module = testhost::Module::load(modulePath, error);
@@ -137,8 +128,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::RegisterBenchmark("SmallAgainstLargeBlocks", smallAgainstLargeBlocks, module.get())
-        ->ArgsProduct({{0, 1, 2, 3, 4, kDecimateAndCrush}, {1, 0}})
-        ->ArgNames({"setting", "playing"});
+        ->ArgsProduct({{0, 1, 2, 3, 4, kDecimateAndCrush}, {1, 0}, {32, 1}})
+        ->ArgNames({"setting", "playing", "block"});
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

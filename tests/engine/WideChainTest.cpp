@@ -26,27 +26,34 @@ struct WideCase {
     std::int32_t counter[2];  // the channels' counters at the start
     std::int32_t bitIndex;
     float mix;
-    bool hostile;  // the input holds huge and non-finite values
+    int specialEvery;  // every so many samples the input holds a huge or non-finite value; 0, never
 };
 
 // Counters and rates at and beside the limits of the four-at-a-time hold: a rate of a quarter
 // of the sample rate, and a counter whose first capture leaves more than three steps
-// (counter > 4 x rate - sampleRate).
+// (counter > 4 x rate - sampleRate). Fully wet, the held runs are stored whole: long runs, a
+// first capture from a counter below 0, and non-finite inputs now and then, which fall in a
+// span's first run, its runs in between or its last ones.
 const WideCase kCases[] = {
-    {"decimate_and_crush", 44100, 4116, {0, 0}, 79, 1.0f, false},
-    {"quarter_rate", 44100, 11025, {44100, 7}, 80, 1.0f, false},
-    {"just_above_a_quarter", 44100, 11026, {44100, 11026}, 80, 1.0f, false},
-    {"two_captures_in_four", 44100, 14000, {44100, 3}, 80, 1.0f, false},
-    {"every_sample", 44100, 44100, {44100, 0}, 80, 1.0f, false},
-    {"rate_zero_captures_once", 44100, 0, {0, -5}, 80, 1.0f, false},
-    {"rate_zero_never_captures", 44100, 0, {5, 1}, 80, 1.0f, false},
-    {"counter_just_fits", 44100, 4000, {-28099, 1}, 60, 1.0f, false},
-    {"counter_just_too_low", 44100, 4000, {-28100, -30000}, 60, 1.0f, false},
-    {"counter_above_the_rate", 44100, 3000, {90000, 44101}, 120, 1.0f, false},
-    {"quantiser_off", 48000, 2500, {1, 48000}, kBitIndexOff, 1.0f, false},
-    {"one_step_quantiser", 44100, 1000, {300, 900}, 0, 1.0f, false},
-    {"settled_part_mix", 96000, 9000, {17, 96000}, 100, 0.3f, false},
-    {"huge_and_non_finite_input", 44100, 5000, {0, 2000}, 200, 0.6f, true},
+    {"decimate_and_crush", 44100, 4116, {0, 0}, 79, 1.0f, 0},
+    {"quarter_rate", 44100, 11025, {44100, 7}, 80, 1.0f, 0},
+    {"just_above_a_quarter", 44100, 11026, {44100, 11026}, 80, 1.0f, 0},
+    {"two_captures_in_four", 44100, 14000, {44100, 3}, 80, 1.0f, 0},
+    {"every_sample", 44100, 44100, {44100, 0}, 80, 1.0f, 0},
+    {"rate_zero_captures_once", 44100, 0, {0, -5}, 80, 1.0f, 0},
+    {"rate_zero_never_captures", 44100, 0, {5, 1}, 80, 1.0f, 0},
+    {"counter_just_fits", 44100, 4000, {-28099, 1}, 60, 1.0f, 0},
+    {"counter_just_too_low", 44100, 4000, {-28100, -30000}, 60, 1.0f, 0},
+    {"counter_above_the_rate", 44100, 3000, {90000, 44101}, 120, 1.0f, 0},
+    {"quantiser_off", 48000, 2500, {1, 48000}, kBitIndexOff, 1.0f, 0},
+    {"one_step_quantiser", 44100, 1000, {300, 900}, 0, 1.0f, 0},
+    {"settled_part_mix", 96000, 9000, {17, 96000}, 100, 0.3f, 0},
+    {"huge_and_non_finite_input", 44100, 5000, {0, 2000}, 200, 0.6f, 7},
+    {"fully_wet_huge_and_non_finite_input", 44100, 5000, {0, 2000}, 200, 1.0f, 7},
+    {"fully_wet_now_and_then_non_finite", 44100, 4116, {300, 44100}, 79, 1.0f, 97},
+    {"fully_wet_seldom_non_finite_unquantised", 48000, 3000, {1, 48000}, kBitIndexOff, 1.0f, 301},
+    {"fully_wet_long_runs", 44100, 300, {44100, 1}, 90, 1.0f, 0},
+    {"fully_wet_first_capture_from_below_zero", 44100, 10000, {-4099, 0}, 70, 1.0f, 0},
 };
 
 // How the kernel is entered; the plain chain always runs channel 0's span, then channel 1's.
@@ -66,15 +73,15 @@ bool accumulates(Entry e) {
     return e == Entry::stereoAccumulating || e == Entry::perChannelAccumulating;
 }
 
-std::vector<float> signal(int frames, unsigned seed, bool hostile) {
+std::vector<float> signal(int frames, unsigned seed, int specialEvery) {
     std::vector<float> v(frames);
     for (int k = 0; k < frames; ++k) {
         seed = seed * 1664525u + 1013904223u;
         v[k] = 1.2f * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
-        if (!hostile) continue;
+        if (specialEvery == 0) continue;
         const float special[] = {std::numeric_limits<float>::infinity(), -3e38f, std::nanf(""),
                                  9e6f, -0.0f};
-        if (k % 7 == 3) v[k] = special[(k / 7) % 5];
+        if (k % specialEvery == 3) v[k] = special[(k / specialEvery) % 5];
     }
     return v;
 }
@@ -168,8 +175,8 @@ TEST(WideChain, MatchesThePlainChainBitForBitAtTheEdgesOfWhereItRuns) {
     int frames = 0;
     for (int n : spans) frames += n;
     for (const WideCase& c : kCases) {
-        const std::vector<float> left = signal(frames, 11, c.hostile);
-        const std::vector<float> right = signal(frames, 23, c.hostile);
+        const std::vector<float> left = signal(frames, 11, c.specialEvery);
+        const std::vector<float> right = signal(frames, 23, c.specialEvery);
         for (Entry entry : kEntries) {
             SCOPED_TRACE(std::string(c.name) + ", " + nameOf(entry));
             EngineState wide, plain;
@@ -206,8 +213,8 @@ TEST(WideChain, MatchesThePlainChainBitForBitAtTheEdgesOfWhereItRuns) {
 // ramp must leave the chain ready for the new mix.
 TEST(WideChain, HandsOverToTheMovingChainExactly) {
     const WideCase& c = kCases[0];
-    const std::vector<float> left = signal(4096, 5, false);
-    const std::vector<float> right = signal(4096, 9, false);
+    const std::vector<float> left = signal(4096, 5, 0);
+    const std::vector<float> right = signal(4096, 9, 0);
     auto change = [](EngineState& s, int step) {
         if (step == 1) s.mixTarget.store(0.5f);
         if (step == 3) s.holdRateTarget = 9000;
@@ -275,8 +282,8 @@ TEST(WideChain, EveryChangeOfWhatItsSetupComesFromReachesTheNextSpan) {
     const int spans[] = {32, 32, 32, 37, 32, 32};
     int frames = 0;
     for (int n : spans) frames += n;
-    const std::vector<float> left = signal(frames, 3, false);
-    const std::vector<float> right = signal(frames, 4, false);
+    const std::vector<float> left = signal(frames, 3, 0);
+    const std::vector<float> right = signal(frames, 4, 0);
     for (const Change& change : changes) {
         for (Entry entry : kEntries) {
             SCOPED_TRACE(std::string(change.name) + ", " + nameOf(entry));
@@ -318,8 +325,8 @@ TEST(WideChain, EveryChangeOfWhatItsSetupComesFromReachesTheNextSpan) {
 // reset and given another hold rate must run as the plain chain does from its first span.
 TEST(WideChain, AResetStateTakesNothingFromBefore) {
     const WideCase& c = kCases[0];
-    const std::vector<float> left = signal(256, 7, false);
-    const std::vector<float> right = signal(256, 8, false);
+    const std::vector<float> left = signal(256, 7, 0);
+    const std::vector<float> right = signal(256, 8, 0);
     EngineState wide, plain;
     settle(wide, c);
     Buffers before(Entry::stereo, left, right);

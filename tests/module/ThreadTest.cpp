@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using namespace moduletest;
 
@@ -76,5 +77,43 @@ TEST(Threads, AutomationFromAnotherThreadWhileProcessing) {
     for (int c = 0; c < 2; ++c) {
         EXPECT_TRUE(std::equal(tailOut.ch[c].begin() + kBlock, tailOut.ch[c].end(), tail.ch[c].begin() + kBlock))
             << "channel " << c;
+    }
+}
+
+// Instances made and played on several threads at once share the tables built on first use
+// (bit depths, the random shape's values) and the drive's sine cache. Each thread's first
+// instance is among the first the process makes, so the tables are built while the others
+// wait for them; every render must still be the one an instance gives alone.
+TEST(Threads, InstancesMadeOnSeveralThreadsAtOnceRenderAsOneAlone) {
+    constexpr int kThreads = 4;
+    constexpr int kBlocks = 24;
+    module();  // loaded here, so that what the threads race for is the first instances
+    const Stereo input = testSignal(kBlocks * kBlock);
+    // Random Trash (random oscillators, quantised, driven) and Simple low-pass (driven).
+    const int programs[kThreads] = {0, 4, 0, 4};
+    auto render = [&](int program) {
+        Plugin p;
+        p->setProgram(program);
+        Stereo in = input;
+        Stereo out(in.frames());
+        for (std::size_t done = 0; done < in.frames(); done += kBlock) {
+            float* ins[2] = {in.ch[0].data() + done, in.ch[1].data() + done};
+            float* outs[2] = {out.ch[0].data() + done, out.ch[1].data() + done};
+            p->processReplacing(ins, outs, kBlock);
+        }
+        return out;
+    };
+    StartGate start(kThreads);
+    std::vector<Stereo> rendered(kThreads, Stereo(input.frames()));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            start.arriveAndWait();
+            rendered[t] = render(programs[t]);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_TRUE(rendered[t] == render(programs[t])) << "thread " << t;
     }
 }

@@ -1,0 +1,33 @@
+// Sines of recent drive arguments, shared by every engine in the process: a quantised signal
+// takes few distinct values, and the same argument bits give the same sine, since every audio
+// call computes in the one fixed floating-point mode (FloatModeScope). Each entry is one word,
+// the argument's bits above the sine's, read and written whole, so engines on several threads
+// share it safely; two of them racing for an entry cost at most a sine taken again. All zero
+// is a true entry (the sine of +0 is +0), so the cache needs no building.
+#pragma once
+
+#include <atomic>
+#include <bit>
+#include <cstdint>
+
+#include "Sine.h"
+
+namespace engine {
+
+inline constexpr int kSineCacheBits = 11;
+extern std::atomic<std::uint64_t> sineCache[1 << kSineCacheBits];
+
+inline float cachedDriveSine(float argument) {
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const auto bits = std::bit_cast<std::uint32_t>(argument);
+    std::atomic<std::uint64_t>& entry = sineCache[(bits * 2654435761u) >> (32 - kSineCacheBits)];
+    const std::uint64_t word = entry.load(relaxed);
+    if (static_cast<std::uint32_t>(word >> 32) == bits) {
+        return std::bit_cast<float>(static_cast<std::uint32_t>(word));
+    }
+    const float sine = driveSine(argument);
+    entry.store(std::uint64_t{bits} << 32 | std::bit_cast<std::uint32_t>(sine), relaxed);
+    return sine;
+}
+
+}  // namespace engine
