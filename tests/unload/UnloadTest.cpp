@@ -1,6 +1,6 @@
 // Hosts that scan or reload plug-ins in their own process load and unload a binary many
-// times. Each plug-in binary (the VST 2 module and the VST 3 bundle, on Linux the LV2 DSP and
-// UI binaries and the CLAP plug-in too), loaded, used and unloaded 200 times, works again on every load and leaves
+// times. Each plug-in binary (the VST 2 module, the VST 3 bundle and the CLAP plug-in, on Linux
+// the LV2 DSP and UI binaries too), loaded, used and unloaded 200 times, works again on every load and leaves
 // the heap as it found it, give or take a few bytes per load.
 #include <gtest/gtest.h>
 
@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
+#include <clap/entry.h>
+#include <clap/plugin-factory.h>
+
 #if !defined(_WIN32)
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
-
-#include <clap/entry.h>
-#include <clap/plugin-factory.h>
 #endif
 
 #include "Bundle.h"
@@ -102,19 +102,40 @@ void useVst3Bundle() {
     plugin->stop();
 }
 
-#if !defined(_WIN32)
-constexpr const char* kPluginUri = "https://qorv.example/plugins/kravnik-ii";
-constexpr const char* kUiUri = "https://qorv.example/plugins/kravnik-ii#ui";
-
 // The library at `path` loaded, its entry found and checked by `use`, and unloaded.
 void loadUseUnload(const std::string& path, const char* entry, const std::function<void(void*)>& use) {
+#if defined(_WIN32)
+    HMODULE library = LoadLibraryA(path.c_str());
+    ASSERT_NE(library, nullptr) << path;
+    void* symbol = reinterpret_cast<void*>(GetProcAddress(library, entry));
+    ASSERT_NE(symbol, nullptr) << entry;
+    use(symbol);
+    ASSERT_TRUE(FreeLibrary(library));
+#else
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     void* symbol = dlsym(library, entry);
     ASSERT_NE(symbol, nullptr) << entry;
     use(symbol);
     ASSERT_EQ(dlclose(library), 0) << dlerror();
+#endif
 }
+
+// The entry started, its factory asked for its one plug-in, and the entry ended.
+void useClapEntry(void* symbol) {
+    const auto* entry = static_cast<const clap_plugin_entry_t*>(symbol);
+    ASSERT_TRUE(entry->init(KRAVNIK_CLAP_PATH));
+    const auto* factory = static_cast<const clap_plugin_factory_t*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
+    EXPECT_NE(factory, nullptr);
+    if (factory != nullptr) {
+        EXPECT_EQ(factory->get_plugin_count(factory), 1u);
+    }
+    entry->deinit();
+}
+
+#if !defined(_WIN32)
+constexpr const char* kPluginUri = "https://qorv.example/plugins/kravnik-ii";
+constexpr const char* kUiUri = "https://qorv.example/plugins/kravnik-ii#ui";
 
 LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri) {
     auto& uris = *static_cast<std::vector<std::string>*>(handle);
@@ -153,18 +174,6 @@ void useUiDescriptor(void* entry) {
     EXPECT_STREQ(d->URI, kUiUri);
 }
 
-// The entry started, its factory asked for its one plug-in, and the entry ended.
-void useClapEntry(void* symbol) {
-    const auto* entry = static_cast<const clap_plugin_entry_t*>(symbol);
-    ASSERT_TRUE(entry->init(KRAVNIK_CLAP_PATH));
-    const auto* factory = static_cast<const clap_plugin_factory_t*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
-    EXPECT_NE(factory, nullptr);
-    if (factory != nullptr) {
-        EXPECT_EQ(factory->get_plugin_count(factory), 1u);
-    }
-    entry->deinit();
-}
-
 #endif
 
 struct Binary {
@@ -188,7 +197,8 @@ TEST_P(LoadCycles, LeaveTheHeapAsTheyFoundIt) {
 #if defined(_WIN32)
 INSTANTIATE_TEST_SUITE_P(Binaries, LoadCycles,
                          testing::Values(Binary{"Vst2Module", [] { useVstModule(); }},
-                                         Binary{"Vst3Bundle", [] { useVst3Bundle(); }}),
+                                         Binary{"Vst3Bundle", [] { useVst3Bundle(); }},
+                                         Binary{"Clap", [] { loadUseUnload(KRAVNIK_CLAP_PATH, "clap_entry", useClapEntry); }}),
                          [](const testing::TestParamInfo<Binary>& info) { return std::string(info.param.name); });
 #else
 const std::string kBundle = KRAVNIK_LV2_BUNDLE;
