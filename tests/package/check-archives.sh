@@ -2,11 +2,12 @@
 # The release archives as a user unpacks them. Each holds one folder named for the version and
 # the system, and in it the licence, the manual (HTML) and, for each plug-in format it carries,
 # the plug-in and INSTALL-<format>.txt, which names the version and the folders hosts look in,
-# and in the Windows ones the notices of the runtime linked into the DLLs; nothing else. The Linux archive carries VST 2 and LV2, the Windows ones VST 2, each with VST 3
-# and CLAP where the build makes them. Every binary is stripped and of the archive's machine;
-# the Linux plug-ins load and run in a host (kravnik-render, lv2file) and ask for no glibc newer
-# than the build's figure, and the LV2 bundle carries the version; the DLLs carry their version resource. dist/SHA256SUMS lists exactly
-# the three archives with their sums.
+# and in the Windows ones the notices of the runtime linked into the DLLs; nothing else. The
+# Linux archive carries VST 2, LV2, VST 3 and CLAP, the Windows ones VST 2, VST 3 and CLAP.
+# Every binary is stripped and of the archive's machine; the Linux plug-ins load in a host
+# (kravnik-render, lv2file, Ardour's VST 3 scanner, Qtractor's plug-in scanner) and ask for no
+# glibc newer than the build's figure, and the LV2 bundle carries the version; the DLLs carry
+# their version resource. dist/SHA256SUMS lists exactly the three archives with their sums.
 #   check-archives.sh DIST_DIR LINUX_BUILD_DIR
 set -euo pipefail
 dist=$(realpath "$1")
@@ -114,9 +115,9 @@ checkArchive() {
   echo "$name: ${present}plug-ins, $(wc -w <<<"$binaries") binaries"
 }
 
-checkArchive "$dist/KravnikII-$version-linux-x86_64.tar.gz" linux elf64-x86-64 "VST2 LV2"
-checkArchive "$dist/KravnikII-$version-windows-x64.zip" windows pei-x86-64 "VST2"
-checkArchive "$dist/KravnikII-$version-windows-x86.zip" windows pei-i386 "VST2"
+checkArchive "$dist/KravnikII-$version-linux-x86_64.tar.gz" linux elf64-x86-64 "VST2 LV2 VST3 CLAP"
+checkArchive "$dist/KravnikII-$version-windows-x64.zip" windows pei-x86-64 "VST2 VST3 CLAP"
+checkArchive "$dist/KravnikII-$version-windows-x86.zip" windows pei-i386 "VST2 VST3 CLAP"
 
 sums=$(cd "$dist" && sed 's/^[0-9a-f]*  //' SHA256SUMS | tr '\n' ' ')
 [ "$sums" = "KravnikII-$version-linux-x86_64.tar.gz KravnikII-$version-windows-x64.zip KravnikII-$version-windows-x86.zip " ] ||
