@@ -87,7 +87,9 @@ std::vector<std::int32_t> spanEnds(std::int32_t n, std::mt19937& random) {
     return ends;
 }
 
-Stereo renderSpans(const Case& c, const Stereo& input) {
+// With `wholeEveryOther`, every other block is handed whole (processBlock) instead of as
+// spans, so the whole block's path follows and precedes blocks of spans.
+Stereo renderSpans(const Case& c, const Stereo& input, bool wholeEveryOther = false) {
     auto fx = FormatEffect::create();
     fx->setSampleRate(kRate);
     fx->setProgram(c.program);
@@ -101,11 +103,18 @@ Stereo renderSpans(const Case& c, const Stereo& input) {
         transport.tempo = kTempo;
         transport.position = beatAt(c.time, start);
         transport.tempoValid = transport.positionValid = true;
-        fx->beginBlock(n, c.time == Time::none ? nullptr : &transport);
+        const engine::Transport* time = c.time == Time::none ? nullptr : &transport;
         std::uint8_t controller = 0, level = 0;
-        if (controlChangeIn(start, static_cast<std::size_t>(n), controller, level)) fx->controlChange(controller, level);
+        const bool changes = controlChangeIn(start, static_cast<std::size_t>(n), controller, level);
         float* const* ins = buffer.at(start);
         float* const* outs = c.inPlace ? ins : out.at(start);
+        if (wholeEveryOther && start / static_cast<std::size_t>(c.block) % 2 == 0) {
+            if (changes) fx->controlChange(controller, level);
+            fx->processBlock(n, time, ins, outs);
+            continue;
+        }
+        fx->beginBlock(n, time);
+        if (changes) fx->controlChange(controller, level);
         std::int32_t done = 0;
         for (std::int32_t end : spanEnds(n, random)) {
             fx->process(ins, outs, done, end - done);
@@ -130,6 +139,56 @@ INSTANTIATE_TEST_SUITE_P(Programs, SpansEqualOneCall,
                          ::testing::Combine(::testing::Range(0, 5), ::testing::Values(1, 64, 512, 1000),
                                             ::testing::Values(Time::none, Time::moving, Time::stopped),
                                             ::testing::Bool()));
+
+// A block handed whole is the block announced and handed as one span: blocks handed whole
+// between blocks of spans leave the output as the module's.
+class WholeBlocksEqualOneCall : public ::testing::TestWithParam<std::tuple<int, int, Time, bool>> {};
+
+TEST_P(WholeBlocksEqualOneCall, BitForBit) {
+    const auto [program, block, time, inPlace] = GetParam();
+    const Case c{program, block, time, inPlace};
+    const Stereo input = moduletest::testSignal(kFrames, 7);
+    const Stereo expected = renderVst2(c, input);
+    const Stereo actual = renderSpans(c, input, true);
+    EXPECT_TRUE(actual == expected) << moduletest::describeDifference(actual, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WholeBlocksEqualOneCall,
+                         ::testing::Combine(::testing::Range(0, 5), ::testing::Values(1, 64, 512),
+                                            ::testing::Values(Time::none, Time::moving, Time::stopped),
+                                            ::testing::Bool()));
+
+// A block announced and never handed still moves the own clock by its frames, before a
+// block handed whole as before one handed as a span.
+TEST(Spans, ABlockLeftUnhandedMovesTheClockBeforeAWholeBlock) {
+    const Stereo input = moduletest::testSignal(kFrames, 7);
+    auto render = [&](bool whole) {
+        auto fx = FormatEffect::create();
+        fx->setSampleRate(kRate);
+        fx->setProgram(0);
+        Stereo buffer = input;
+        Stereo out(kFrames);
+        constexpr std::int32_t kBlock = 441;
+        for (std::size_t start = 0; start + kBlock <= kFrames; start += kBlock) {
+            // Every fourth block is announced only, as by a host that then skipped it.
+            if (start / kBlock % 4 == 0) {
+                fx->beginBlock(kBlock, nullptr);
+                continue;
+            }
+            if (whole) {
+                fx->processBlock(kBlock, nullptr, buffer.at(start), out.at(start));
+            } else {
+                fx->beginBlock(kBlock, nullptr);
+                fx->process(buffer.at(start), out.at(start), 0, kBlock);
+            }
+        }
+        return out;
+    };
+    const Stereo spans = render(false);
+    const Stereo whole = render(true);
+    EXPECT_TRUE(whole == spans) << moduletest::describeDifference(whole, spans);
+    EXPECT_GT(moduletest::peak(whole), 0.01f);
+}
 
 // Spans with no block announced run as calls of their own on the own clock, as a VST 2 host
 // without time has it.
