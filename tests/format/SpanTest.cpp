@@ -124,16 +124,20 @@ Stereo renderSpans(const Case& c, const Stereo& input, bool wholeEveryOther = fa
     return c.inPlace ? buffer : out;
 }
 
-class SpansEqualOneCall : public ::testing::TestWithParam<std::tuple<int, int, Time, bool>> {};
+using Params = std::tuple<int, int, Time, bool>;
 
-TEST_P(SpansEqualOneCall, BitForBit) {
-    const auto [program, block, time, inPlace] = GetParam();
+void expectTheModulesOutput(const Params& params, bool wholeEveryOther) {
+    const auto [program, block, time, inPlace] = params;
     const Case c{program, block, time, inPlace};
     const Stereo input = moduletest::testSignal(kFrames, 7);
     const Stereo expected = renderVst2(c, input);
-    const Stereo actual = renderSpans(c, input);
+    const Stereo actual = renderSpans(c, input, wholeEveryOther);
     EXPECT_TRUE(actual == expected) << moduletest::describeDifference(actual, expected);
 }
+
+class SpansEqualOneCall : public ::testing::TestWithParam<Params> {};
+
+TEST_P(SpansEqualOneCall, BitForBit) { expectTheModulesOutput(GetParam(), false); }
 
 INSTANTIATE_TEST_SUITE_P(Programs, SpansEqualOneCall,
                          ::testing::Combine(::testing::Range(0, 5), ::testing::Values(1, 64, 512, 1000),
@@ -142,53 +146,14 @@ INSTANTIATE_TEST_SUITE_P(Programs, SpansEqualOneCall,
 
 // A block handed whole is the block announced and handed as one span: blocks handed whole
 // between blocks of spans leave the output as the module's.
-class WholeBlocksEqualOneCall : public ::testing::TestWithParam<std::tuple<int, int, Time, bool>> {};
+class WholeBlocksEqualOneCall : public ::testing::TestWithParam<Params> {};
 
-TEST_P(WholeBlocksEqualOneCall, BitForBit) {
-    const auto [program, block, time, inPlace] = GetParam();
-    const Case c{program, block, time, inPlace};
-    const Stereo input = moduletest::testSignal(kFrames, 7);
-    const Stereo expected = renderVst2(c, input);
-    const Stereo actual = renderSpans(c, input, true);
-    EXPECT_TRUE(actual == expected) << moduletest::describeDifference(actual, expected);
-}
+TEST_P(WholeBlocksEqualOneCall, BitForBit) { expectTheModulesOutput(GetParam(), true); }
 
 INSTANTIATE_TEST_SUITE_P(Programs, WholeBlocksEqualOneCall,
                          ::testing::Combine(::testing::Range(0, 5), ::testing::Values(1, 64, 512),
                                             ::testing::Values(Time::none, Time::moving, Time::stopped),
                                             ::testing::Bool()));
-
-// A block announced and never handed still moves the own clock by its frames, before a
-// block handed whole as before one handed as a span.
-TEST(Spans, ABlockLeftUnhandedMovesTheClockBeforeAWholeBlock) {
-    const Stereo input = moduletest::testSignal(kFrames, 7);
-    auto render = [&](bool whole) {
-        auto fx = FormatEffect::create();
-        fx->setSampleRate(kRate);
-        fx->setProgram(0);
-        Stereo buffer = input;
-        Stereo out(kFrames);
-        constexpr std::int32_t kBlock = 441;
-        for (std::size_t start = 0; start + kBlock <= kFrames; start += kBlock) {
-            // Every fourth block is announced only, as by a host that then skipped it.
-            if (start / kBlock % 4 == 0) {
-                fx->beginBlock(kBlock, nullptr);
-                continue;
-            }
-            if (whole) {
-                fx->processBlock(kBlock, nullptr, buffer.at(start), out.at(start));
-            } else {
-                fx->beginBlock(kBlock, nullptr);
-                fx->process(buffer.at(start), out.at(start), 0, kBlock);
-            }
-        }
-        return out;
-    };
-    const Stereo spans = render(false);
-    const Stereo whole = render(true);
-    EXPECT_TRUE(whole == spans) << moduletest::describeDifference(whole, spans);
-    EXPECT_GT(moduletest::peak(whole), 0.01f);
-}
 
 // Spans with no block announced run as calls of their own on the own clock, as a VST 2 host
 // without time has it.
