@@ -97,8 +97,7 @@ void ClapPlugin::reset(const clap_plugin_t*) {}
 clap_process_status ClapPlugin::process(const clap_plugin_t* plugin, const clap_process_t* process) {
     ClapPlugin& self = of(plugin);
     if (process == nullptr || !self.active()) return CLAP_PROCESS_ERROR;
-    self.applyEvents(process->in_events, process);
-    self.reportChanges(process->out_events);
+    self.processBlock(*process);
     return CLAP_PROCESS_CONTINUE;
 }
 

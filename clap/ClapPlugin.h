@@ -55,6 +55,8 @@ public:
     const clap_host_gui_t* hostGui() const { return hostGui_; }
     const clap_host_timer_support_t* hostTimers() const { return hostTimers_; }
 
+    // Audio thread: a host block, its events applied and its changes reported.
+    void processBlock(const clap_process_t& audio);
     // Audio thread in process, else main thread, never at once (CLAP's rule for process and
     // flush): applies the list's parameter values; with `audio` also queues its MIDI control
     // changes and renders the block, split at each value's frame.
@@ -84,6 +86,9 @@ private:
     static clap_process_status process(const clap_plugin_t* plugin, const clap_process_t* process);
     static const void* extension(const clap_plugin_t* plugin, const char* id);
     static void onMainThreadCallback(const clap_plugin_t* plugin);
+
+    // Audio thread: the effect's block announced with the host's transport; its frames.
+    std::int32_t beginBlock(const clap_process_t& audio);
 
     template <typename Extension>
     const Extension* hostExtension(const char* id) const;

@@ -32,6 +32,9 @@ public:
         return true;
     }
 
+    // Reader: true when no edit waits.
+    bool empty() const { return tail_.load(std::memory_order_relaxed) == head_.load(std::memory_order_acquire); }
+
     // Reader: the oldest edit, false when none waits.
     bool pop(PanelEdit& edit) {
         const std::uint32_t tail = tail_.load(std::memory_order_relaxed);

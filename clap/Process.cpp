@@ -54,6 +54,18 @@ struct Channels {
     }
 };
 
+// The block's transport in the engine's record, or none where the host gives none.
+struct BlockTransport {
+    engine::Transport record;
+    bool given = false;
+    BlockTransport(const clap_event_transport_t* transport, double sampleRate) {
+        if (transport == nullptr) return;
+        record = transportOf(*transport, sampleRate);
+        given = true;
+    }
+    const engine::Transport* get() const { return given ? &record : nullptr; }
+};
+
 clap_event_param_value_t valueEvent(std::uint32_t index, double value, std::uint32_t flags) {
     clap_event_param_value_t e{};
     e.header = {sizeof e, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, flags};
@@ -66,10 +78,38 @@ clap_event_param_value_t valueEvent(std::uint32_t index, double value, std::uint
     return e;
 }
 
+std::int32_t framesOf(const clap_process_t& audio) {
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(audio.frames_count, INT32_MAX));
+}
+
+std::uint32_t eventCount(const clap_input_events_t* in) {
+    return in != nullptr && in->size != nullptr && in->get != nullptr ? in->size(in) : 0;
+}
+
 }  // namespace
 
+std::int32_t ClapPlugin::beginBlock(const clap_process_t& audio) {
+    const BlockTransport transport(audio.transport, sampleRate_.load(std::memory_order_relaxed));
+    const std::int32_t frames = framesOf(audio);
+    effect_->beginBlock(frames, transport.get());
+    return frames;
+}
+
+void ClapPlugin::processBlock(const clap_process_t& audio) {
+    // Most blocks carry no event: the block whole, without the list's two passes.
+    if (eventCount(audio.in_events) == 0) {
+        const Channels inputs(audio.audio_inputs, audio.audio_inputs_count);
+        const Channels outputs(audio.audio_outputs, audio.audio_outputs_count);
+        const BlockTransport transport(audio.transport, sampleRate_.load(std::memory_order_relaxed));
+        effect_->processBlock(framesOf(audio), transport.get(), inputs.pointers, outputs.pointers);
+    } else {
+        applyEvents(audio.in_events, &audio);
+    }
+    reportChanges(audio.out_events);
+}
+
 void ClapPlugin::applyEvents(const clap_input_events_t* in, const clap_process_t* audio) {
-    const std::uint32_t count = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size(in) : 0;
+    const std::uint32_t count = eventCount(in);
     // A VST 2 host delivers a block's MIDI before the call, and the effect applies it at its
     // next control update whatever the frame: the same here, so both formats sound alike. A
     // flush carries parameter values only.
@@ -83,13 +123,7 @@ void ClapPlugin::applyEvents(const clap_input_events_t* in, const clap_process_t
     const Channels inputs(audio != nullptr ? audio->audio_inputs : nullptr, audio != nullptr ? audio->audio_inputs_count : 0);
     const Channels outputs(audio != nullptr ? audio->audio_outputs : nullptr,
                            audio != nullptr ? audio->audio_outputs_count : 0);
-    std::int32_t frames = 0;
-    if (audio != nullptr) {
-        frames = static_cast<std::int32_t>(std::min<std::uint32_t>(audio->frames_count, INT32_MAX));
-        engine::Transport transport;
-        if (audio->transport != nullptr) transport = transportOf(*audio->transport, sampleRate_.load(std::memory_order_relaxed));
-        effect_->beginBlock(frames, audio->transport != nullptr ? &transport : nullptr);
-    }
+    const std::int32_t frames = audio != nullptr ? beginBlock(*audio) : 0;
 
     std::int32_t done = 0;
     std::uint32_t moved = 0;
@@ -121,6 +155,8 @@ void ClapPlugin::reportChanges(const clap_output_events_t* out) {
     // The effect's own changes (MIDI control changes drained by the block) go to the panel
     // and to the host, marked not to be recorded: the controller is what the host records.
     const std::uint32_t changed = effect_->takeChangedParameters();
+    // Most blocks: nothing to tell.
+    if (changed == 0 && panelEdits_.empty()) return;
     if (changed != 0) markForPanel(changed);
     const bool canPush = out != nullptr && out->try_push != nullptr;
     for (std::uint32_t bits = changed; bits != 0 && canPush; bits &= bits - 1) {

@@ -65,6 +65,10 @@ public:
     // of their own with no transport.
     void process(const float* const* inputs, float* const* outputs, std::int32_t offset,
                  std::int32_t frames);
+    // Audio thread: a block with no change inside it, handed whole; the same as beginBlock
+    // with `frames` and `transport`, then process of frames 0 to `frames`, in one call.
+    void processBlock(std::int32_t frames, const engine::Transport* transport, const float* const* inputs,
+                      float* const* outputs);
     // Audio thread, between the spans of a block: renders the spans before it, then sets the
     // parameter, so the change takes effect exactly between them. (setParameter there would
     // reach the spans still waiting to be rendered.)

@@ -92,3 +92,41 @@ TEST(ClapAudio, ProcessingInPlaceGivesTheSameSamples) {
     }
     EXPECT_EQ(firstDifference(buffer, expected), -1) << describeDifference(buffer, expected);
 }
+
+// A block whose list is empty is handed to the effect whole; one whose list holds only events
+// the plug-in passes over (a note, a parameter it does not have) goes through the list and the
+// block's spans. The two sound alike, bit for bit, on every factory program, with a moving
+// transport and without one.
+TEST(ClapAudio, ABlockWithNoEventSoundsAsOneWhoseEventsArePassedOver) {
+    const Song song{kStartBeats, 120.0, true};
+    const BlockEvents none = [](std::size_t, std::uint32_t, claphost::InputEvents&) {};
+    const BlockEvents passedOver = [](std::size_t, std::uint32_t frames, claphost::InputEvents& events) {
+        events.midi(0, 0x90, 60, 100);
+        events.paramValue(frames / 2, kParamCount, 0.5);
+    };
+    Stereo in = moduletest::testSignal(kFrames / 4, 7);
+    for (int program = 0; program < kNumFactoryPrograms; ++program) {
+        for (std::uint32_t block : {32u, 512u}) {
+            for (const Song* transport : {&song, static_cast<const Song*>(nullptr)}) {
+                SCOPED_TRACE(testing::Message() << factoryPrograms[program].name << ", blocks of " << block
+                                                << (transport != nullptr ? ", moving" : ", no transport"));
+                const std::span<const float> values = programValues(program);
+                auto render = [&](const BlockEvents& each) {
+                    Plugin clap;
+                    return renderClap(*clap, in, block, transport,
+                                      [&](std::size_t start, std::uint32_t frames, claphost::InputEvents& events) {
+                                          if (start == 0) {
+                                              setAll(events, values);
+                                          } else {
+                                              each(start, frames, events);
+                                          }
+                                      });
+                };
+                const Stereo whole = render(none);
+                const Stereo throughTheList = render(passedOver);
+                EXPECT_EQ(firstDifference(whole, throughTheList), -1) << describeDifference(whole, throughTheList);
+                EXPECT_GT(moduletest::peak(whole), 0.01f);
+            }
+        }
+    }
+}

@@ -87,7 +87,9 @@ std::vector<std::int32_t> spanEnds(std::int32_t n, std::mt19937& random) {
     return ends;
 }
 
-Stereo renderSpans(const Case& c, const Stereo& input) {
+// With `wholeEveryOther`, every other block is handed whole (processBlock) instead of as
+// spans, so the whole block's path follows and precedes blocks of spans.
+Stereo renderSpans(const Case& c, const Stereo& input, bool wholeEveryOther = false) {
     auto fx = FormatEffect::create();
     fx->setSampleRate(kRate);
     fx->setProgram(c.program);
@@ -101,11 +103,18 @@ Stereo renderSpans(const Case& c, const Stereo& input) {
         transport.tempo = kTempo;
         transport.position = beatAt(c.time, start);
         transport.tempoValid = transport.positionValid = true;
-        fx->beginBlock(n, c.time == Time::none ? nullptr : &transport);
+        const engine::Transport* time = c.time == Time::none ? nullptr : &transport;
         std::uint8_t controller = 0, level = 0;
-        if (controlChangeIn(start, static_cast<std::size_t>(n), controller, level)) fx->controlChange(controller, level);
+        const bool changes = controlChangeIn(start, static_cast<std::size_t>(n), controller, level);
         float* const* ins = buffer.at(start);
         float* const* outs = c.inPlace ? ins : out.at(start);
+        if (wholeEveryOther && start / static_cast<std::size_t>(c.block) % 2 == 0) {
+            if (changes) fx->controlChange(controller, level);
+            fx->processBlock(n, time, ins, outs);
+            continue;
+        }
+        fx->beginBlock(n, time);
+        if (changes) fx->controlChange(controller, level);
         std::int32_t done = 0;
         for (std::int32_t end : spanEnds(n, random)) {
             fx->process(ins, outs, done, end - done);
@@ -115,19 +124,34 @@ Stereo renderSpans(const Case& c, const Stereo& input) {
     return c.inPlace ? buffer : out;
 }
 
-class SpansEqualOneCall : public ::testing::TestWithParam<std::tuple<int, int, Time, bool>> {};
+using Params = std::tuple<int, int, Time, bool>;
 
-TEST_P(SpansEqualOneCall, BitForBit) {
-    const auto [program, block, time, inPlace] = GetParam();
+void expectTheModulesOutput(const Params& params, bool wholeEveryOther) {
+    const auto [program, block, time, inPlace] = params;
     const Case c{program, block, time, inPlace};
     const Stereo input = moduletest::testSignal(kFrames, 7);
     const Stereo expected = renderVst2(c, input);
-    const Stereo actual = renderSpans(c, input);
+    const Stereo actual = renderSpans(c, input, wholeEveryOther);
     EXPECT_TRUE(actual == expected) << moduletest::describeDifference(actual, expected);
 }
 
+class SpansEqualOneCall : public ::testing::TestWithParam<Params> {};
+
+TEST_P(SpansEqualOneCall, BitForBit) { expectTheModulesOutput(GetParam(), false); }
+
 INSTANTIATE_TEST_SUITE_P(Programs, SpansEqualOneCall,
                          ::testing::Combine(::testing::Range(0, 5), ::testing::Values(1, 64, 512, 1000),
+                                            ::testing::Values(Time::none, Time::moving, Time::stopped),
+                                            ::testing::Bool()));
+
+// A block handed whole is the block announced and handed as one span: blocks handed whole
+// between blocks of spans leave the output as the module's.
+class WholeBlocksEqualOneCall : public ::testing::TestWithParam<Params> {};
+
+TEST_P(WholeBlocksEqualOneCall, BitForBit) { expectTheModulesOutput(GetParam(), true); }
+
+INSTANTIATE_TEST_SUITE_P(Programs, WholeBlocksEqualOneCall,
+                         ::testing::Combine(::testing::Range(0, 5), ::testing::Values(1, 64, 512),
                                             ::testing::Values(Time::none, Time::moving, Time::stopped),
                                             ::testing::Bool()));
 
