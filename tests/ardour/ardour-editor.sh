@@ -15,6 +15,7 @@ id=$3
 snapshot=$4
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/ardour-env.sh"
+source "$here/../support/host-panel.sh"
 gui=""
 cleanup_more() {
   [ -z "$gui" ] || { kill "$gui" 2>/dev/null || true; wait "$gui" 2>/dev/null || true; }
@@ -65,8 +66,7 @@ gui=$!
 # gives it).
 panel=""
 for _ in $(seq 300); do
-  # (xwininfo fails where a window goes while it walks the tree: it is asked again)
-  panel=$(xwininfo -root -tree 2>/dev/null | awk '/ 512x237\+0\+0 / { id = $1 } END { print id }' || true)
+  panel=$(innermost_panel)
   [ -n "$panel" ] && break
   kill -0 "$gui" 2>/dev/null || break
   sleep 0.1
@@ -80,15 +80,4 @@ fi
 render_args=()
 for s in "${settings[@]}"; do render_args+=(--set "$s"); done
 "$snapshot" "${render_args[@]}" --snapshot "$work/reference.png" >/dev/null
-# The window is mapped and drawn in Ardour's idle calls: it is taken until it shows the
-# settings, 10 s at most.
-differing="all the"
-for _ in $(seq 50); do
-  if import -window "$panel" "$work/panel.png" 2>/dev/null; then
-    differing=$(compare -metric AE "$work/panel.png" "$work/reference.png" null: 2>&1 || true)
-    [ "$differing" = 0 ] && break
-  fi
-  sleep 0.2
-done
-[ "$differing" = 0 ] || { echo "FAIL: $differing pixels of the $format panel in Ardour differ from the headless panel"; exit 1; }
-echo "Ardour, $format: the panel in Ardour's window equals the headless panel"
+expect_panel "$panel" "$work/reference.png" "Ardour, $format: the panel in Ardour's window"
