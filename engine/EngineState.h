@@ -23,12 +23,20 @@ inline constexpr float kHoldOffset = 9.313225746154785e-10f;  // 2^-30
 // control period fits whole up to 204 kHz.
 inline constexpr int kKernelChunk = 1024;
 
-// What a kernel pass keeps between its two passes: the filtered values of both channels and
-// the drive's sines. Written before they are read, so they need no initial values, and only
-// the part a span reaches is ever touched.
+// What a kernel pass keeps between its two passes: the filtered values of the channels it
+// runs, then the drive's sines. Written before they are read, so they need no initial values.
+// Each array starts where the one before ends, rounded up to a cache line, so that a short
+// span touches the pages it needs and no more.
 struct PassBuffers {
-    alignas(16) float filtered[kNumChannels][kKernelChunk];
-    alignas(16) float sine[kKernelChunk];
+    static constexpr int kLine = 16;  // floats in a cache line of 64 bytes
+
+    alignas(16) float samples[(kNumChannels + 1) * kKernelChunk];
+
+    // Array `index` of a pass over `count` samples (at most kKernelChunk): the filtered values
+    // of its channels from 0 on, the sines after them.
+    float* array(int index, int count) {
+        return samples + index * ((count + kLine - 1) / kLine * kLine);
+    }
 };
 
 struct EngineState {

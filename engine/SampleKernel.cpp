@@ -344,12 +344,12 @@ void runPasses(EngineState& s, const KernelCall& call, const FilterSelector* sel
     const FilterSelector& passes = passesOf(selector);
     const DecimateFilterPass filterPass =
         s.filter24db.load(relaxed) != 0 ? passes.twoStages : passes.oneStage;
-    float* filtered = buffers.filtered[0];
     for (int done = 0; done < count; done += kKernelChunk) {
         const int m = count - done < kKernelChunk ? count - done : kKernelChunk;
+        float* filtered = buffers.array(0, m);
         filterPass(s, call, c, input + done, filtered, m);
         selectMixPass<Accumulate>(s, call)(s, call, input + done, output + done, filtered,
-                                           buffers.sine, m);
+                                           buffers.array(1, m), m);
     }
 }
 
@@ -392,11 +392,12 @@ void runBothThroughPasses(EngineState& s, const float* const input[2], float* co
     const FilterSelector& passes = passesOf(selector);
     const StereoDecimateFilterPass stereoPass =
         twoStages ? passes.stereoTwoStages : passes.stereoOneStage;
-    float* const filtered[2] = {buffers.filtered[0], buffers.filtered[1]};
+    float* const filtered[2] = {buffers.array(0, count), buffers.array(1, count)};
+    float* const sine = buffers.array(2, count);
     stereoPass(s, call, input, filtered, count);
     for (int c = 0; c < kNumChannels; ++c) {
-        selectMixPass<Accumulate>(s, call)(s, call, input[c], output[c], filtered[c],
-                                           buffers.sine, count);
+        selectMixPass<Accumulate>(s, call)(s, call, input[c], output[c], filtered[c], sine,
+                                           count);
     }
 }
 

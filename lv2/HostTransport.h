@@ -39,8 +39,9 @@ struct PositionFields {
 class HostTransport {
 public:
     // Positions one block may hold before the earliest waiting one is taken at once (from the
-    // span that starts next rather than at its own frame). Hosts send a few per block.
-    static constexpr int kMaxWaiting = 64;
+    // span that starts next rather than at its own frame). Hosts send one or a few per block;
+    // every instance holds the array, and more entries only cost memory each instance keeps.
+    static constexpr int kMaxWaiting = 8;
 
     void setSampleRate(double rate) { sampleRate = rate; }
     // A position seen at absolute frame `frame` (frames counted since activation), taken when the
