@@ -10,7 +10,7 @@ cmake --install "$build" --component clap --prefix "$prefix/.clap" --strip >/dev
 files="$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
 [ "$files" = "./.clap/KravnikII.clap " ] || { echo "FAIL: installed '$files'"; exit 1; }
 installed="$prefix/.clap/KravnikII.clap"
-if readelf -S "$installed" | grep -q '\.symtab'; then echo "FAIL: not stripped"; exit 1; fi
+if readelf -S "$installed" | grep '\.symtab' >/dev/null; then echo "FAIL: not stripped"; exit 1; fi
 exports="$(nm -D --defined-only "$installed" | awk '{ print $NF }' | tr '\n' ' ')"
 [ "$exports" = "clap_entry " ] || { echo "FAIL: exports '$exports'"; exit 1; }
 echo "installed $files, exports $exports"

@@ -43,7 +43,7 @@ jalv.gtk3 -n "kravnik-$run" -x "${jalv_args[@]}" "$uri" >"$work/jalv.log" 2>&1 &
 pids+=($!)
 window=""
 for _ in $(seq 100); do
-  window=$(xwininfo -root -tree 2>/dev/null | awk '/ 512x237\+/ { print $1; exit }')
+  window=$(xwininfo -root -tree 2>/dev/null | awk '/ 512x237\+/ && !found { print $1; found = 1 }')
   [ -n "$window" ] && break
   sleep 0.1
 done

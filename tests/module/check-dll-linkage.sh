@@ -40,7 +40,7 @@ resources=$(printf '%s\n' "$headers" | sed -n '/The .rsrc Resource Directory sec
 hexList() { while read -r hex; do echo $((16#$hex)); done | tr '\n' ' '; }
 types=$(printf '%s\n' "$resources" | sed -n 's/^[0-9a-f]*   Entry: ID: 0x\([0-9a-f]*\).*/\1/p' | hexList)
 ids=$(printf '%s\n' "$resources" | sed -n 's/^[0-9a-f]*     Entry: ID: 0x\([0-9a-f]*\).*/\1/p' | hexList)
-sizes=$(printf '%s\n' "$resources" | sed -n 's/.*Leaf: Addr: 0x[0-9a-f]*, Size: 0x\([0-9a-f]*\).*/\1/p' | head -n 11 | hexList)
+sizes=$(printf '%s\n' "$resources" | sed -n 's/.*Leaf: Addr: 0x[0-9a-f]*, Size: 0x\([0-9a-f]*\).*/\1/p' | sed -n 1,11p | hexList)
 expected_ids="" expected_sizes=""
 for id in $(seq 128 138); do
   expected_ids+="$id "

@@ -40,8 +40,8 @@ binariesIn() {
 
 checkBinary() {
   local file=$1 format=$2 archive=$3
-  objdump -f "$file" | grep -q "file format $format" || fail "${file#$work/} in $archive is not $format"
-  objdump -t "$file" | grep -q '^no symbols$' || fail "${file#$work/} in $archive is not stripped"
+  objdump -f "$file" | grep "file format $format" >/dev/null || fail "${file#$work/} in $archive is not $format"
+  objdump -t "$file" | grep '^no symbols$' >/dev/null || fail "${file#$work/} in $archive is not stripped"
 }
 
 checkLinuxRuns() {

@@ -30,7 +30,7 @@ if [ "$architecture" = x86_64-linux ]; then
   # libpthread.so.0: where the thread functions lived before glibc 2.34 (cmake/OlderGlibc.cmake).
   allowed=" libc.so.6 libm.so.6 libpthread.so.0 ld-linux-x86-64.so.2 libX11.so.6 "
   # A sanitized build keeps the shared runtimes its sanitizers interpose.
-  if readelf -d "$module" | grep -q 'libasan\|libtsan'; then
+  if readelf -d "$module" | grep 'libasan\|libtsan' >/dev/null; then
     allowed+="libstdc++.so.6 libgcc_s.so.1 libasan.so.8 libubsan.so.1 libtsan.so.2 "
   fi
   for lib in $needed; do
@@ -46,7 +46,7 @@ else
   done
   exports=$(printf '%s\n' "$headers" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
             sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*\([^[:space:]]*\).*/\1/p' | sort | tr '\n' ' ')
-  printf '%s\n' "$headers" | grep -q 'The .rsrc Resource Directory section' || fail "the DLL carries no resources"
+  grep -q 'The .rsrc Resource Directory section' <<<"$headers" || fail "the DLL carries no resources"
 fi
 [ "$exports" = "$entries" ] || fail "the module exports '$exports', expected '$entries'"
 
