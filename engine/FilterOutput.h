@@ -39,9 +39,10 @@ inline int filterCombination(bool low, bool band, bool high) {
     return (low ? 1 : 0) + (band ? 2 : 0) + (high ? 4 : 0);
 }
 
-// The output of one stage for a combination, with the band term in its stored sign.
-template <int Combination>
-inline float stageOutput(float low, float band, float high) {
+// The output of one stage for a combination, with the band term in its stored sign; of floats,
+// or of vectors holding a value of each channel.
+template <int Combination, typename Value>
+inline Value stageOutput(Value low, Value band, Value high) {
     static_assert(Combination >= 1 && Combination <= 7);
     if constexpr (Combination == 1) return low;
     if constexpr (Combination == 2) return band;

@@ -39,6 +39,39 @@ struct Hold {
     }
 };
 
+// Hold's steps with the counter in 32 bits, for spans where narrowHoldFits() shows that every
+// counter Hold would reach lies within them: then both count alike, and the 32-bit build keeps
+// one register for the counter instead of two.
+struct NarrowHold {
+    std::int32_t counter;
+    float held;
+
+    NarrowHold(const EngineState& s, int c) : counter(s.holdCounter[c]), held(s.heldSample[c]) {}
+    float step(std::int32_t holdRate, std::int32_t sampleRateHz, float x) {
+        counter -= holdRate;
+        if (counter <= 0) {
+            counter += sampleRateHz;
+            held = x + kHoldOffset;
+        }
+        return held;
+    }
+    void store(EngineState& s, int c) const {
+        s.holdCounter[c] = counter < kHoldCounterFloor ? static_cast<std::int32_t>(kHoldCounterFloor)
+                                                       : counter;
+        s.heldSample[c] = held;
+    }
+};
+
+// Whether `count` steps at a settled rate keep a counter starting at `counter` within 32 bits.
+// A step above 0 stays at or above -rate; a refill leaves at most the sample rate, and a
+// counter at or below 0 falls by at most rate - sampleRate a step, so from the floor it stays
+// above -2^30 - 2^19 x (count + 1), which a count up to 2^10 keeps clear of -2^31.
+inline bool narrowHoldFits(std::int32_t counter, std::int32_t rate, std::int32_t sampleRateHz,
+                           int count) {
+    return counter >= kHoldCounterFloor && rate >= 0 && rate <= (1 << 19) && sampleRateHz >= 0 &&
+           count <= (1 << 10);
+}
+
 // The hold can run four samples at a time (see WideHold) at this settled rate from a counter
 // above this; from none, INT32_MAX, where the rate is negative or above a quarter of the
 // sample rate.

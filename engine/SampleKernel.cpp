@@ -67,6 +67,8 @@ struct Stage {
 // Both stages of one channel and the sum heard from them.
 template <int Combination, bool TwoStages>
 struct Filter {
+    static constexpr int kCombination = Combination;
+    static constexpr bool kTwoStages = TwoStages;
     Stage first, second;
 
     Filter(const FilterState& f, int c) : first(f, c), second(f, 2 + c) {}
@@ -84,6 +86,55 @@ struct Filter {
         if constexpr (TwoStages) second.store(f, 2 + c);
     }
 };
+
+#if defined(__SSE2__)
+// Channels 0 and 1 of one stage in lanes 0 and 1: Stage's steps, lane by lane, each lane
+// rounding as the scalar step does (lanes 2 and 3 carry nothing). The stereo pass keeps both
+// channels' filters in a third of the registers, which the 32-bit build, with 8 vector
+// registers, would otherwise spill within the recurrence.
+struct StereoStage {
+    __m128 low, band, high;
+
+    static __m128 loadPair(const float* pair) {
+        return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(pair));
+    }
+    static void storePair(float* pair, __m128 v) { _mm_storel_pi(reinterpret_cast<__m64*>(pair), v); }
+
+    StereoStage(const FilterState& f, int index)
+        : low(loadPair(f.low + index)), band(loadPair(f.band + index)), high(loadPair(f.high + index)) {}
+    void run(__m128 x, __m128 f, __m128 q) {
+        band = band - f * high;
+        low = low - f * band;
+        high = x + q * band - low;
+    }
+    void store(FilterState& f, int index) const {
+        storePair(f.low + index, low);
+        storePair(f.band + index, band);
+        storePair(f.high + index, high);
+    }
+};
+
+// Filter's sum of both stages for channels 0 and 1 at once.
+template <int Combination, bool TwoStages>
+struct StereoFilter {
+    StereoStage first, second;
+
+    explicit StereoFilter(const FilterState& f) : first(f, 0), second(f, 2) {}
+    __m128 run(__m128 x, __m128 cutoff, __m128 damping, __m128 offset) {
+        first.run(x, cutoff, damping);
+        __m128 y = stageOutput<Combination>(first.low, first.band, first.high) + offset;
+        if constexpr (TwoStages) {
+            second.run(y, cutoff, damping);
+            y = stageOutput<Combination>(second.low, second.band, second.high);
+        }
+        return y;
+    }
+    void store(FilterState& f) const {
+        first.store(f, 0);
+        if constexpr (TwoStages) second.store(f, 2);
+    }
+};
+#endif
 
 // Bypass: the held value goes on unfiltered, and cutoff and damping stand still.
 struct NoFilter {
@@ -133,27 +184,54 @@ void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* 
 
 // Both channels at once, for spans in which no coefficient moves: the two channels' chains
 // are independent and the processor overlaps them.
-template <typename FilterType>
-void decimateFilterStereo(EngineState& s, const KernelCall& call, const float* const input[2],
-                          float* const filtered[2], int count) {
+template <typename FilterType, typename HoldType>
+void decimateFilterBoth(EngineState& s, const KernelCall& call, const float* const input[2],
+                        float* const filtered[2], int count) {
     const std::int32_t sampleRateHz = call.sampleRateHz;
     const std::int32_t holdRate = s.holdRate;
     const float cutoff = s.cutoff;
     const float damping = s.damping;
-    Hold hold0(s, 0), hold1(s, 1);
-    FilterType filter0(s.filter, 0), filter1(s.filter, 1);
+    HoldType hold0(s, 0), hold1(s, 1);
     const float* in0 = input[0];
     const float* in1 = input[1];
     float* out0 = filtered[0];
     float* out1 = filtered[1];
+#if defined(__SSE2__)
+    StereoFilter<FilterType::kCombination, FilterType::kTwoStages> filter(s.filter);
+    const __m128 f = _mm_set1_ps(cutoff);
+    const __m128 q = _mm_set1_ps(damping);
+    const __m128 offset = _mm_set1_ps(kHoldOffset);
+    for (int k = 0; k < count; ++k) {
+        const __m128 x0 = _mm_set_ss(hold0.step(holdRate, sampleRateHz, in0[k]));
+        const __m128 x1 = _mm_set_ss(hold1.step(holdRate, sampleRateHz, in1[k]));
+        const __m128 y = filter.run(_mm_unpacklo_ps(x0, x1), f, q, offset);
+        _mm_store_ss(out0 + k, y);
+        _mm_store_ss(out1 + k, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+    filter.store(s.filter);
+#else
+    FilterType filter0(s.filter, 0), filter1(s.filter, 1);
     for (int k = 0; k < count; ++k) {
         out0[k] = filter0.run(hold0.step(holdRate, sampleRateHz, in0[k]), cutoff, damping);
         out1[k] = filter1.run(hold1.step(holdRate, sampleRateHz, in1[k]), cutoff, damping);
     }
-    hold0.store(s, 0);
-    hold1.store(s, 1);
     filter0.store(s.filter, 0);
     filter1.store(s.filter, 1);
+#endif
+    hold0.store(s, 0);
+    hold1.store(s, 1);
+}
+
+template <typename FilterType>
+void decimateFilterStereo(EngineState& s, const KernelCall& call, const float* const input[2],
+                          float* const filtered[2], int count) {
+    const bool narrow = narrowHoldFits(s.holdCounter[0], s.holdRate, call.sampleRateHz, count) &&
+                        narrowHoldFits(s.holdCounter[1], s.holdRate, call.sampleRateHz, count);
+    if (narrow) {
+        decimateFilterBoth<FilterType, NarrowHold>(s, call, input, filtered, count);
+    } else {
+        decimateFilterBoth<FilterType, Hold>(s, call, input, filtered, count);
+    }
 }
 
 // Unfiltered, the two channels share nothing but the settled rate.

@@ -17,17 +17,20 @@ namespace engine {
 inline constexpr int kSineCacheBits = 11;
 extern std::atomic<std::uint64_t> sineCache[1 << kSineCacheBits];
 
+// The sine of an argument its entry does not hold, stored there; answers the sine's bits. Out
+// of line, so that a loop of look-ups keeps its registers (the 32-bit build has few), and the
+// bits come back in an integer register, as they are.
+[[gnu::noinline]] std::uint32_t takeDriveSine(std::atomic<std::uint64_t>& entry,
+                                              std::uint32_t bits, float argument);
+
 inline float cachedDriveSine(float argument) {
-    constexpr auto relaxed = std::memory_order_relaxed;
     const auto bits = std::bit_cast<std::uint32_t>(argument);
     std::atomic<std::uint64_t>& entry = sineCache[(bits * 2654435761u) >> (32 - kSineCacheBits)];
-    const std::uint64_t word = entry.load(relaxed);
+    const std::uint64_t word = entry.load(std::memory_order_relaxed);
     if (static_cast<std::uint32_t>(word >> 32) == bits) {
         return std::bit_cast<float>(static_cast<std::uint32_t>(word));
     }
-    const float sine = driveSine(argument);
-    entry.store(std::uint64_t{bits} << 32 | std::bit_cast<std::uint32_t>(sine), relaxed);
-    return sine;
+    return std::bit_cast<float>(takeDriveSine(entry, bits, argument));
 }
 
 }  // namespace engine

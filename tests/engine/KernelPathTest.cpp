@@ -99,6 +99,8 @@ const PathCase kCases[] = {
      {0.3f, 0.3f}, {0.4f, 0.4f}, {0.1f, 0.6f}, {1.0f, 1.0f}, 240, {600}},
     {"96 kHz, settled, quantised", Entry::stereo, Layout::separate, true, 96000, 16000, 16000,
      {0.1f, 0.1f}, {0.3f, 0.3f}, {0.0f, 0.0f}, {1.0f, 1.0f}, 81, {1000}},
+    {"hold rate settled above the host's rate", Entry::stereo, Layout::separate, false, 8000,
+     96000, 96000, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.5f, 0.5f}, {1.0f, 1.0f}, 60, {1000, 24}},
     {"empty calls between spans", Entry::stereo, Layout::separate, false, 44100, 9000, 9000,
      {0.3f, 0.3f}, {0.4f, 0.4f}, {0.0f, 0.0f}, {1.0f, 1.0f}, 240, {0, 200, 0, 50}},
 };

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "FakeBlockClient.h"
 #include "FloatModeScope.h"
+#include "Hold.h"
 #include "ReferenceChain.h"
 #include "SampleKernel.h"
 
@@ -265,4 +267,43 @@ TEST_F(KernelFixture, TwentyFourDbFeedsTheChosenSumIntoTheSecondStage) {
     EXPECT_EQ(s.filter.high[0], x + kOffset);
     EXPECT_EQ(s.filter.high[2], stage1Input);
     EXPECT_EQ(out, stage1Input);
+}
+
+// The 32-bit counter counts as the 64-bit one at the edges of where it is let run: from the
+// counter's floor, at the highest rate, with no refill, for the longest span, and from the top.
+TEST(NarrowHold, CountsAsTheWideCounterWhereverItIsLetRun) {
+    struct Edge {
+        std::int32_t counter, rate, sampleRateHz;
+    };
+    const Edge edges[] = {{static_cast<std::int32_t>(kHoldCounterFloor), 1 << 19, 0},
+                          {static_cast<std::int32_t>(kHoldCounterFloor), 1 << 19, 8000},
+                          {INT32_MAX, 1 << 19, INT32_MAX},
+                          {1, 0, INT32_MAX},
+                          {137, 96000, 44100},
+                          {-5, 3000, 44100}};
+    constexpr int kCount = 1 << 10;
+    for (const Edge& e : edges) {
+        ASSERT_TRUE(narrowHoldFits(e.counter, e.rate, e.sampleRateHz, kCount));
+        EngineState s;
+        s.holdCounter[0] = e.counter;
+        s.heldSample[0] = 0.25f;
+        Hold wide(s, 0);
+        NarrowHold narrow(s, 0);
+        for (int k = 0; k < kCount; ++k) {
+            const float x = static_cast<float>(k) * 0.001f;
+            const float a = wide.step(e.rate, e.sampleRateHz, x);
+            const float b = narrow.step(e.rate, e.sampleRateHz, x);
+            ASSERT_EQ(std::int64_t{narrow.counter}, wide.counter) << "step " << k;
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "step " << k;
+        }
+        wide.store(s, 0);
+        const std::int32_t stored = s.holdCounter[0];
+        narrow.store(s, 0);
+        EXPECT_EQ(s.holdCounter[0], stored);
+    }
+    EXPECT_FALSE(narrowHoldFits(kHoldCounterFloor - 1, 1000, 44100, kCount));
+    EXPECT_FALSE(narrowHoldFits(0, (1 << 19) + 1, 44100, kCount));
+    EXPECT_FALSE(narrowHoldFits(0, -1, 44100, kCount));
+    EXPECT_FALSE(narrowHoldFits(0, 1000, -1, kCount));
+    EXPECT_FALSE(narrowHoldFits(0, 1000, 44100, kCount + 1));
 }
