@@ -18,12 +18,15 @@ namespace engine {
 inline constexpr std::int64_t kHoldCounterFloor = -(std::int64_t{1} << 30);
 
 // The counter runs in 64 bits within a pass, so no per-sample overflow guard is needed; it is
-// floored when stored back.
-struct Hold {
-    std::int64_t counter;
+// floored when stored back. NarrowHold takes the same steps in 32 bits, for spans where
+// narrowHoldFits() shows that every counter Hold would reach lies within them: then both count
+// alike, and the 32-bit build keeps one register for the counter instead of two.
+template <typename Counter>
+struct CountedHold {
+    Counter counter;
     float held;
 
-    Hold(const EngineState& s, int c) : counter(s.holdCounter[c]), held(s.heldSample[c]) {}
+    CountedHold(const EngineState& s, int c) : counter(s.holdCounter[c]), held(s.heldSample[c]) {}
     float step(std::int32_t holdRate, std::int32_t sampleRateHz, float x) {
         counter -= holdRate;
         if (counter <= 0) {
@@ -38,29 +41,8 @@ struct Hold {
         s.heldSample[c] = held;
     }
 };
-
-// Hold's steps with the counter in 32 bits, for spans where narrowHoldFits() shows that every
-// counter Hold would reach lies within them: then both count alike, and the 32-bit build keeps
-// one register for the counter instead of two.
-struct NarrowHold {
-    std::int32_t counter;
-    float held;
-
-    NarrowHold(const EngineState& s, int c) : counter(s.holdCounter[c]), held(s.heldSample[c]) {}
-    float step(std::int32_t holdRate, std::int32_t sampleRateHz, float x) {
-        counter -= holdRate;
-        if (counter <= 0) {
-            counter += sampleRateHz;
-            held = x + kHoldOffset;
-        }
-        return held;
-    }
-    void store(EngineState& s, int c) const {
-        s.holdCounter[c] = counter < kHoldCounterFloor ? static_cast<std::int32_t>(kHoldCounterFloor)
-                                                       : counter;
-        s.heldSample[c] = held;
-    }
-};
+using Hold = CountedHold<std::int64_t>;
+using NarrowHold = CountedHold<std::int32_t>;
 
 // Whether `count` steps at a settled rate keep a counter starting at `counter` within 32 bits.
 // A step above 0 stays at or above -rate; a refill leaves at most the sample rate, and a
