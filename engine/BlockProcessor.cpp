@@ -55,16 +55,46 @@ void clearNonFiniteState(EngineState& s) {
     for (float& v : s.filter.high) clear(v);
 }
 
-void countDownLamps(EngineState& s, BlockClient& client, std::int32_t sampleFrames) {
-    if (s.litLamps == 0) return;
+// Counts `frames` off every lit lamp's hold, switches off each whose hold runs out, and
+// finds when the next one is due.
+[[gnu::noinline]] void countLamps(EngineState& s, BlockClient& client, std::int64_t frames) {
+    std::int32_t due = INT32_MAX;
     for (std::int32_t a = 0; a < kNumLfos; ++a) {
         if (s.lampHold[a] == 0) continue;
-        s.lampHold[a] -= sampleFrames;
-        if (s.lampHold[a] > 0) continue;
+        const std::int64_t left = s.lampHold[a] - frames;
+        if (left > 0) {
+            s.lampHold[a] = static_cast<std::int32_t>(left);
+            due = s.lampHold[a] < due ? s.lampHold[a] : due;
+            continue;
+        }
         s.lampHold[a] = 0;
-        --s.litLamps;
         client.showLfoLamp(a, 0.0f);
     }
+    s.lampsDue = due;
+    s.lampsDueIn = due;
+}
+
+// The frames counted since the holds were: fewer than the first hold left then, so no lamp
+// runs out by them.
+std::int32_t lampFramesPending(const EngineState& s) { return s.lampsDue - s.lampsDueIn; }
+
+// The end of a call of `sampleFrames` frames: a lamp goes off at the end of the call in which
+// its hold runs out.
+void countDownLamps(EngineState& s, BlockClient& client, std::int32_t sampleFrames) {
+    if (sampleFrames < s.lampsDueIn) {
+        s.lampsDueIn -= sampleFrames;
+        return;
+    }
+    countLamps(s, client, std::int64_t{lampFramesPending(s)} + sampleFrames);
+}
+
+// A lamp lit by an oscillator's wrap, for `hold` samples. A hold of 0 (below 4 Hz, where a
+// quarter second is no sample) is never counted down: that lamp stays lit.
+void lightLamp(EngineState& s, BlockClient& client, std::int32_t a, std::int32_t hold) {
+    countLamps(s, client, lampFramesPending(s));
+    s.lampHold[a] = hold;
+    countLamps(s, client, 0);  // when the first is due, this one among them
+    client.showLfoLamp(a, 1.0f);
 }
 
 // Both channels present: the stereo kernel serves them. A null array counts as every channel
@@ -231,10 +261,7 @@ void controlUpdate(EngineState& s, BlockClient& client) {
     const std::int32_t sampleRateHz = s.sampleRateHz.load(std::memory_order_relaxed);
     for (std::int32_t a = 0; a < kNumLfos; ++a) {
         if (!advanceLfo(s.lfo[a], s.positionBars, s.noiseTable)) continue;
-        const std::int32_t hold = sampleRateHz / 4;
-        if (s.lampHold[a] == 0 && hold != 0) ++s.litLamps;
-        s.lampHold[a] = hold;
-        client.showLfoLamp(a, 1.0f);
+        lightLamp(s, client, a, sampleRateHz / 4);
     }
     setTargets(s, client, sampleRateHz);
     clearNonFiniteState(s);

@@ -13,7 +13,8 @@ void buildEngine(EngineState& state) {
     state.sampleRateHz.store(44100, relaxed);
     state.unfilteredSetup = UnfilteredSetup{};
     for (std::int32_t& hold : state.lampHold) hold = 0;
-    state.litLamps = 0;
+    state.lampsDue = INT32_MAX;
+    state.lampsDueIn = INT32_MAX;
     buildFilterOutputTable(state.filterOutputTable);
     state.filterOutput.store(nullptr, relaxed);
 }

@@ -28,7 +28,7 @@ namespace {
 
 constexpr auto relaxed = std::memory_order_relaxed;
 
-KernelCall beginKernelCall(EngineState& s) {
+[[gnu::always_inline]] inline KernelCall beginKernelCall(EngineState& s) {
     KernelCall call{};
     call.sampleRateHz = s.sampleRateHz.load(relaxed);
     if (s.stepsRateHz != call.sampleRateHz) {
@@ -488,11 +488,139 @@ template <bool Accumulate>
     refreshUnfilteredReadiness(s);
 }
 
+// The one-pass chain over one sample of each channel in turn, with the values both channels
+// share carried from channel 0's sample to channel 1's.
+template <typename FilterType, bool Quantise>
+class FrameChain {
+public:
+    explicit FrameChain(EngineState& s)
+        : call(beginKernelCall(s)),
+          holdTarget(s.holdRateTarget),
+          cutoffTarget(s.cutoffTarget),
+          dampingTarget(s.dampingTarget),
+          driveTarget(s.driveTarget),
+          holdRateBefore(s.holdRate),
+          driveBefore(s.drive),
+          mixBefore(s.mix),
+          holdRate(s.holdRate),
+          cutoff(s.cutoff),
+          damping(s.damping),
+          drive(s.drive),
+          mix(s.mix) {}
+
+    // A channel's result for input x, through its hold and filter.
+    [[gnu::always_inline]] float run(Hold& hold, FilterType& filter, float x) {
+        const float step = call.smoothStep;
+        holdRate = rampTowards(holdRate, holdTarget, call.rateStep);
+        float y = hold.step(holdRate, call.sampleRateHz, x);
+        if constexpr (kRampsCoefficients<FilterType>) {
+            cutoff = rampTowards(cutoff, cutoffTarget, step);
+            damping = rampTowards(damping, dampingTarget, step);
+        }
+        y = filter.run(y, cutoff, damping);
+        if constexpr (Quantise) y = truncTowardZero(y * call.bits.scale) * call.bits.inverse;
+        drive = rampTowards(drive, driveTarget, step);
+        if (drive != 0.0f) y = drive * sineOf(kPi * y) + (1.0f - drive) * y;
+        mix = rampTowards(mix, call.mixTarget, step);
+        return (1.0f - mix) * x + mix * y;
+    }
+
+    void store(EngineState& s) const {
+        s.holdRate = holdRate;
+        s.cutoff = cutoff;
+        s.damping = damping;
+        s.drive = drive;
+        s.mix = mix;
+        // The unfiltered chain's readiness lasts while only the hold counters move, which stay
+        // above its floor at the settled rate; a ramp that moved ends it until the next refresh.
+        if (holdRate != holdRateBefore || drive != driveBefore || mix != mixBefore) {
+            s.unfilteredReadyRateHz = -1;
+        }
+    }
+
+private:
+    // Quantised values repeat: their sines come from the cache.
+    static float sineOf(float argument) {
+        if constexpr (Quantise) return cachedDriveSine(argument);
+        return driveSine(argument);
+    }
+
+    const KernelCall call;
+    const std::int32_t holdTarget;
+    const float cutoffTarget, dampingTarget, driveTarget;
+    const std::int32_t holdRateBefore;
+    const float driveBefore, mixBefore;
+    std::int32_t holdRate;
+    float cutoff, damping, drive, mix;
+};
+
+// A span of one frame, as hosts that cut their blocks at every event give them: channel 0's
+// sample and then channel 1's, which reads its input after channel 0 has written its output.
+// The passes' start, buffers and choice would cost more than the frame.
+template <bool Accumulate, typename FilterType, bool Quantise>
+void runFrame(EngineState& s, const float* const input[2], float* const output[2]) {
+    FrameChain<FilterType, Quantise> chain(s);
+    for (int c = 0; c < kNumChannels; ++c) {
+        Hold hold(s, c);
+        FilterType filter(s.filter, c);
+        const float r = chain.run(hold, filter, input[c][0]);
+        output[c][0] = Accumulate ? output[c][0] + r : r;
+        hold.store(s, c);
+        filter.store(s.filter, c);
+    }
+    chain.store(s);
+}
+
+using FramePass = void (*)(EngineState&, const float* const[2], float* const[2]);
+
+template <bool Accumulate, int Combination, bool TwoStages, bool Quantise>
+constexpr FramePass framePassFor() {
+    if constexpr (Combination == 0) {
+        return runFrame<Accumulate, NoFilter, Quantise>;
+    } else {
+        return runFrame<Accumulate, Filter<Combination, TwoStages>, Quantise>;
+    }
+}
+
+// A filter sum's frame passes by slope (two stages) and quantiser.
+struct FramePasses {
+    FramePass bySetting[2][2];
+};
+
+template <bool Accumulate, int Combination>
+constexpr FramePasses framePassesOf() {
+    return {{{framePassFor<Accumulate, Combination, false, false>(),
+              framePassFor<Accumulate, Combination, false, true>()},
+             {framePassFor<Accumulate, Combination, true, false>(),
+              framePassFor<Accumulate, Combination, true, true>()}}};
+}
+
+// By filter sum, 0 bypassed.
+template <bool Accumulate>
+constexpr FramePasses kFramePasses[kNumFilterOutputs] = {
+    framePassesOf<Accumulate, 0>(), framePassesOf<Accumulate, 1>(), framePassesOf<Accumulate, 2>(),
+    framePassesOf<Accumulate, 3>(), framePassesOf<Accumulate, 4>(), framePassesOf<Accumulate, 5>(),
+    framePassesOf<Accumulate, 6>(), framePassesOf<Accumulate, 7>()};
+
+// The frame pass for the settings in force. A selector is an entry of kSelectors (every
+// filterOutputTable entry is), so its place there is its sum less one.
+template <bool Accumulate>
+FramePass framePass(const EngineState& s) {
+    const FilterSelector* selector = s.filterOutput.load(relaxed);
+    const int sum = selector != nullptr ? static_cast<int>(selector - kSelectors) + 1 : 0;
+    return kFramePasses<Accumulate>[sum]
+        .bySetting[s.filter24db.load(relaxed) != 0][s.bitIndex < kBitIndexOff];
+}
+
 // The ready unfiltered chain is tried first, reading no more than it needs: at small host
 // blocks the checks before a span are much of a call's work.
 template <bool Accumulate>
 void runStereo(EngineState& s, const float* const input[2], float* const output[2], int count) {
     if (count <= 0) return;
+    if (count == 1) {
+        framePass<Accumulate>(s)(s, input, output);
+        return;
+    }
 #if defined(__SSE2__)
     if (unfilteredStereoReady(s, input, output, count)) {
         if (s.unfilteredSetup.quantise) {

@@ -347,43 +347,57 @@ TEST_F(BlockFixture, LampLightsOnAWrapAndGoesOffAfterAQuarterSecond) {
 }
 
 // Lamps lit at different times, and lit again while still lit, each go off after the call in
-// which its own quarter second runs out: a model that counts each lamp's hold from the lamp
-// calls alone predicts every switch-off, and at the end every lamp is dark.
+// which its own quarter second runs out, whatever the calls' lengths: a model that counts each
+// lamp's hold from the lamp calls alone predicts every switch-off, and at the end every lamp is
+// dark. Calls of one frame count down to the frame; calls over several updates light lamps
+// within the call and count it down whole at its end.
 TEST_F(BlockFixture, EachLampGoesOffWhenItsOwnHoldRunsOut) {
-    // One relit on every other update, the others dark between their wraps.
-    const float steps[kNumLfos] = {-0.017f, -0.013f, -0.5f, -0.0071f, -0.009f};
-    for (int a = 0; a < kNumLfos; ++a) s.lfo[a].rate.store(steps[a]);
-    constexpr int kFrames = 64;
-    const int holdFrames = s.sampleRateHz / 4;
-    int hold[kNumLfos] = {};
-    int offs = 0;
-    for (int call = 0; call < 3500; ++call) {
-        if (call == 3000) {
-            // Stop them all: a synced cycle of 32 bars on a standing clock does not wrap again.
-            for (Lfo& lfo : s.lfo) {
-                lfo.rate.store(32.0f);
-                lfo.phase = 0.0f;
+    const std::vector<int> patterns[] = {{64}, {1}, {1, 7, 300, 2, 64, 1, 1, 1024, 3}, {2048},
+                                         {11025, 1, 11024}};
+    constexpr int kFrames = 224000;
+    constexpr int kStopAt = 192000;
+    for (const std::vector<int>& pattern : patterns) {
+        SetUp();
+        client.lamps.clear();
+        // One relit on every other update, the others dark between their wraps.
+        const float steps[kNumLfos] = {-0.017f, -0.013f, -0.5f, -0.0071f, -0.009f};
+        for (int a = 0; a < kNumLfos; ++a) s.lfo[a].rate.store(steps[a]);
+        const int holdFrames = s.sampleRateHz / 4;
+        int hold[kNumLfos] = {};
+        int offs = 0;
+        bool stopped = false;
+        for (int call = 0, done = 0; done < kFrames; ++call) {
+            const int frames = pattern[call % pattern.size()];
+            if (!stopped && done >= kStopAt) {
+                // Stop them all: a synced cycle of 32 bars on a standing clock does not wrap again.
+                for (Lfo& lfo : s.lfo) {
+                    lfo.rate.store(32.0f);
+                    lfo.phase = 0.0f;
+                }
+                stopped = true;
+            }
+            client.lamps.clear();
+            process(frames);
+            done += frames;
+            bool expectOff[kNumLfos] = {};
+            for (const auto& [lfo, value] : client.lamps) {
+                if (value == 1.0f) hold[lfo] = holdFrames;
+            }
+            for (int a = 0; a < kNumLfos; ++a) {
+                if (hold[a] == 0) continue;
+                hold[a] -= frames;
+                if (hold[a] > 0) continue;
+                hold[a] = 0;
+                expectOff[a] = true;
+            }
+            for (int a = 0; a < kNumLfos; ++a) {
+                const bool off = std::count(client.lamps.begin(), client.lamps.end(), std::make_pair(a, 0.0f)) == 1;
+                ASSERT_EQ(off, expectOff[a]) << "lamp " << a << " call " << call << ", calls of "
+                                             << pattern.front() << " frames first";
+                offs += off ? 1 : 0;
             }
         }
-        client.lamps.clear();
-        process(kFrames);
-        bool expectOff[kNumLfos] = {};
-        for (const auto& [lfo, value] : client.lamps) {
-            if (value == 1.0f) hold[lfo] = holdFrames;
-        }
-        for (int a = 0; a < kNumLfos; ++a) {
-            if (hold[a] == 0) continue;
-            hold[a] -= kFrames;
-            if (hold[a] > 0) continue;
-            hold[a] = 0;
-            expectOff[a] = true;
-        }
-        for (int a = 0; a < kNumLfos; ++a) {
-            const bool off = std::count(client.lamps.begin(), client.lamps.end(), std::make_pair(a, 0.0f)) == 1;
-            ASSERT_EQ(off, expectOff[a]) << "lamp " << a << " call " << call;
-            offs += off ? 1 : 0;
-        }
+        EXPECT_GT(offs, 20) << pattern.front();  // the lamps did light and go dark many times
+        for (int a = 0; a < kNumLfos; ++a) EXPECT_EQ(s.lampHold[a], 0) << a;
     }
-    EXPECT_GT(offs, 20);  // the lamps did light and go dark many times
-    for (int a = 0; a < kNumLfos; ++a) EXPECT_EQ(s.lampHold[a], 0) << a;
 }

@@ -1,14 +1,17 @@
 // Every path the block processor can take through the kernel, compared bit for bit with the
 // plain one-pass chain run for channel 0 and then channel 1: the interleaved stereo passes
-// (hold rate, cutoff and damping on their targets) and the per-channel fallback (any of them
-// ramping, spans longer than a pass buffer, channel 0 writing over channel 1's input), each
+// (hold rate, cutoff and damping on their targets), the per-channel fallback (any of them
+// ramping, spans longer than a pass buffer, channel 0 writing over channel 1's input) and the
+// one-pass chain of a single frame, between them and on their own, each
 // with every filter sum and slope, drive-free and driven, mix on its target and ramping,
 // quantised or not, replacing and accumulating, separate and shared buffers. A case is a run
 // of kernel calls, so held values, filter state and ramps cross call and pass boundaries.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -48,7 +51,18 @@ struct PathCase {
     Smoothed cutoff, damping, drive, mix;
     int bitIndex;
     std::vector<int> calls;  // frames of each successive kernel call
+    bool nonFinite = false;  // inputs with NaN and infinities among them
+    // Another thread's new dry/wet target, set before this call (none: -1).
+    int retargetCall = -1;
+    float retargetMix = 0.0f;
 };
+
+// Calls in runs of {calls, frames}: runs({{2, 300}, {3, 1}}) is 300, 300, 1, 1, 1.
+std::vector<int> runs(std::initializer_list<std::pair<int, int>> all) {
+    std::vector<int> calls;
+    for (const auto& [count, frames] : all) calls.insert(calls.end(), count, frames);
+    return calls;
+}
 
 const PathCase kCases[] = {
     {"all settled, drive-free, fully wet", Entry::stereo, Layout::separate, false, 44100,
@@ -103,6 +117,51 @@ const PathCase kCases[] = {
      96000, 96000, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.5f, 0.5f}, {1.0f, 1.0f}, 60, {1000, 24}},
     {"empty calls between spans", Entry::stereo, Layout::separate, false, 44100, 9000, 9000,
      {0.3f, 0.3f}, {0.4f, 0.4f}, {0.0f, 0.0f}, {1.0f, 1.0f}, 240, {0, 200, 0, 50}},
+    // Spans of one frame take the one-pass chain of their own (processFrame).
+    {"one frame a call, settled, quantised, part wet", Entry::stereo, Layout::separate, false,
+     44100, 9000, 9000, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.0f, 0.0f}, {0.6f, 0.6f}, 81,
+     runs({{300, 1}})},
+    {"one frame a call, every ramp moving, driven, accumulating", Entry::stereo,
+     Layout::separate, true, 44100, 44100, 3000, {1.0f, 0.2f}, {0.0f, 0.9f}, {0.0f, 0.8f},
+     {1.0f, 0.3f}, 60, runs({{600, 1}})},
+    {"one frame a call, drive ramping down to none, no quantiser", Entry::stereo,
+     Layout::separate, false, 44100, 8000, 8000, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.3f, 0.0f},
+     {0.9f, 0.9f}, 240, runs({{200, 1}})},
+    {"one frame a call, full drive on target, mix ramping up", Entry::stereo, Layout::separate,
+     true, 44100, 3000, 3000, {0.5f, 0.5f}, {0.2f, 0.2f}, {1.0f, 1.0f}, {0.0f, 0.7f}, 240,
+     runs({{200, 1}})},
+    {"one frame a call, a capture on the first frame and then every frame", Entry::stereo,
+     Layout::separate, false, 44100, 137, 44100, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.6f, 0.6f},
+     {1.0f, 1.0f}, 40, runs({{1200, 1}})},
+    {"one frame a call in place, hold rate above the host's", Entry::stereo, Layout::inPlace,
+     false, 8000, 96000, 96000, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.5f, 0.5f}, {1.0f, 1.0f}, 60,
+     runs({{100, 1}})},
+    {"one frame a call in place, accumulating, ramps under way", Entry::stereo, Layout::inPlace,
+     true, 44100, 44100, 6000, {0.9f, 0.3f}, {0.1f, 0.4f}, {0.0f, 0.5f}, {0.6f, 1.0f}, 100,
+     runs({{300, 1}})},
+    {"one frame a call, channel 0 writes over channel 1's input", Entry::stereo,
+     Layout::leftOverRightInput, false, 44100, 9000, 30000, {0.3f, 0.5f}, {0.4f, 0.4f},
+     {0.0f, 0.3f}, {1.0f, 1.0f}, 240, runs({{200, 1}})},
+    {"one frame a call, channel 1 writes over channel 0's input", Entry::stereo,
+     Layout::rightOverLeftInput, true, 44100, 9000, 9000, {0.3f, 0.3f}, {0.4f, 0.4f},
+     {0.6f, 0.6f}, {0.8f, 0.8f}, 70, runs({{200, 1}})},
+    {"one frame a call at 96 kHz", Entry::stereo, Layout::separate, false, 96000,
+     16000, 40000, {0.1f, 0.4f}, {0.3f, 0.3f}, {0.0f, 0.2f}, {1.0f, 0.9f}, 81,
+     runs({{300, 1}})},
+    {"single frames between spans of two, three and more", Entry::stereo, Layout::separate,
+     false, 44100, 44100, 5000, {0.8f, 0.3f}, {0.1f, 0.5f}, {0.2f, 0.6f}, {0.7f, 1.0f}, 90,
+     {1, 2, 1, 3, 1, 1, 4, 64, 1, 1, 700, 1, 5, 1, 2, 1, 1024, 1, 1, 1}},
+    {"non-finite inputs, one frame a call and longer spans", Entry::stereo, Layout::separate,
+     false, 44100, 20000, 20000, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.5f, 0.5f}, {0.8f, 0.8f}, 81,
+     runs({{40, 1}, {1, 100}, {40, 1}}), true},
+    {"non-finite inputs, one frame a call, ramps under way", Entry::stereo, Layout::inPlace,
+     true, 44100, 44100, 9000, {0.9f, 0.3f}, {0.1f, 0.4f}, {0.0f, 0.5f}, {1.0f, 0.6f}, 240,
+     runs({{200, 1}}), true},
+    // The ready unfiltered chain takes the long spans; frames that move the mix between them
+    // leave it to the passes until it is ready again.
+    {"ready unfiltered chain, the dry/wet moved by single frames", Entry::stereo,
+     Layout::separate, false, 44100, 4116, 4116, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.0f, 0.0f},
+     {1.0f, 1.0f}, 81, runs({{1, 300}, {80, 1}, {2, 300}}), false, 1, 0.5f},
 };
 
 // Every output choice: bypass and the seven sums, each at 12 and 24 dB.
@@ -167,12 +226,20 @@ struct Buffers {
     int inputOf[2];
     int outputOf[2];
 
-    Buffers(Layout layout, int frames) {
+    Buffers(Layout layout, int frames, bool nonFinite) {
         storage[0] = noise(frames, 11);
         storage[1] = noise(frames, 23);
         for (float& v : storage[1]) v *= 1.5f;  // beyond full scale, for the drive's fold
         storage[2] = noise(frames, 37);
         storage[3] = noise(frames, 41);
+        if (nonFinite) {
+            // Captured or passed over, in either channel, once each.
+            constexpr float kNonFinite[] = {NAN, INFINITY, -INFINITY, -NAN};
+            for (int k = 0; k < 4 && 3 + 11 * k < frames; ++k) {
+                storage[0][3 + 11 * k] = kNonFinite[k];
+                storage[1][50 + 7 * k < frames ? 50 + 7 * k : 0] = kNonFinite[3 - k];
+            }
+        }
         switch (layout) {
             case Layout::separate: set({0, 1}, {2, 3}); break;
             case Layout::inPlace: set({0, 1}, {0, 1}); break;
@@ -260,12 +327,17 @@ TEST(KernelPaths, EveryProcessorPathMatchesThePlainChainBitForBit) {
             EngineState plain;
             prepare(kernel, c, f);
             prepare(plain, c, f);
-            Buffers kernelBuffers(c.layout, frames);
-            Buffers plainBuffers(c.layout, frames);
+            Buffers kernelBuffers(c.layout, frames, c.nonFinite);
+            Buffers plainBuffers(c.layout, frames, c.nonFinite);
             {
                 FloatModeScope mode;
                 int offset = 0;
-                for (int n : c.calls) {
+                for (int call = 0; call < static_cast<int>(c.calls.size()); ++call) {
+                    const int n = c.calls[call];
+                    if (call == c.retargetCall) {
+                        kernel.mixTarget.store(c.retargetMix);
+                        plain.mixTarget.store(c.retargetMix);
+                    }
                     runKernel(kernel, c, kernelBuffers, offset, n);
                     runPlain(plain, c, f, plainBuffers, offset, n);
                     offset += n;
