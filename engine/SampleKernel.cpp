@@ -531,11 +531,13 @@ public:
         s.damping = damping;
         s.drive = drive;
         s.mix = mix;
-        // The unfiltered chain's readiness lasts while only the hold counters move, which stay
-        // above its floor at the settled rate; a ramp that moved ends it until the next refresh.
-        if (holdRate != holdRateBefore || drive != driveBefore || mix != mixBefore) {
-            s.unfilteredReadyRateHz = -1;
-        }
+        // The unfiltered chain's readiness lasts while only the hold counters moved, at the
+        // settled rate and the sample rate it was found for, which keep them above its floor;
+        // otherwise it ends until the next refresh.
+        const bool countersAlone = holdRate == holdRateBefore && drive == driveBefore &&
+                                   mix == mixBefore &&
+                                   s.unfilteredReadyRateHz == call.sampleRateHz;
+        if (!countersAlone) s.unfilteredReadyRateHz = -1;
     }
 
 private:

@@ -40,6 +40,14 @@ struct Smoothed {
     float target;
 };
 
+// Before call `call`, another thread sets the dry/wet target (NaN: unchanged) or the host's
+// rate (0: unchanged).
+struct Retarget {
+    int call;
+    float mixTarget;
+    std::int32_t rateHz;
+};
+
 struct PathCase {
     const char* what;
     Entry entry;
@@ -52,9 +60,8 @@ struct PathCase {
     int bitIndex;
     std::vector<int> calls;  // frames of each successive kernel call
     bool nonFinite = false;  // inputs with NaN and infinities among them
-    // Another thread's new dry/wet target, set before this call (none: -1).
-    int retargetCall = -1;
-    float retargetMix = 0.0f;
+    // What other threads set between calls.
+    std::vector<Retarget> retargets = {};
 };
 
 // Calls in runs of {calls, frames}: runs({{2, 300}, {3, 1}}) is 300, 300, 1, 1, 1.
@@ -161,7 +168,11 @@ const PathCase kCases[] = {
     // leave it to the passes until it is ready again.
     {"ready unfiltered chain, the dry/wet moved by single frames", Entry::stereo,
      Layout::separate, false, 44100, 4116, 4116, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.0f, 0.0f},
-     {1.0f, 1.0f}, 81, runs({{1, 300}, {80, 1}, {2, 300}}), false, 1, 0.5f},
+     {1.0f, 1.0f}, 81, runs({{1, 300}, {80, 1}, {2, 300}}), false, {{1, 0.5f, 0}}},
+    {"ready unfiltered chain, the host's rate moved away and back between single frames",
+     Entry::stereo, Layout::separate, false, 44100, 9000, 9000, {0.3f, 0.3f}, {0.4f, 0.4f},
+     {0.0f, 0.0f}, {0.8f, 0.8f}, 81, runs({{1, 300}, {20, 1}, {2, 300}}), false,
+     {{1, NAN, 8000}, {21, NAN, 44100}}},
 };
 
 // Every output choice: bypass and the seven sums, each at 12 and 24 dB.
@@ -334,9 +345,12 @@ TEST(KernelPaths, EveryProcessorPathMatchesThePlainChainBitForBit) {
                 int offset = 0;
                 for (int call = 0; call < static_cast<int>(c.calls.size()); ++call) {
                     const int n = c.calls[call];
-                    if (call == c.retargetCall) {
-                        kernel.mixTarget.store(c.retargetMix);
-                        plain.mixTarget.store(c.retargetMix);
+                    for (const Retarget& r : c.retargets) {
+                        if (r.call != call) continue;
+                        for (EngineState* s : {&kernel, &plain}) {
+                            if (!std::isnan(r.mixTarget)) s->mixTarget.store(r.mixTarget);
+                            if (r.rateHz != 0) s->sampleRateHz.store(r.rateHz);
+                        }
                     }
                     runKernel(kernel, c, kernelBuffers, offset, n);
                     runPlain(plain, c, f, plainBuffers, offset, n);
