@@ -506,22 +506,18 @@ public:
           cutoff(s.cutoff),
           damping(s.damping),
           drive(s.drive),
-          mix(s.mix) {}
+          mix(s.mix),
+          settled(holdRate == holdTarget && drive == driveTarget && mix == call.mixTarget &&
+                  (!kRampsCoefficients<FilterType> ||
+                   (cutoff == cutoffTarget && damping == dampingTarget))) {}
 
     // A channel's result for input x, through its hold and filter.
     [[gnu::always_inline]] float run(Hold& hold, FilterType& filter, float x) {
-        const float step = call.smoothStep;
-        holdRate = rampTowards(holdRate, holdTarget, call.rateStep);
+        if (!settled) ramp();
         float y = hold.step(holdRate, call.sampleRateHz, x);
-        if constexpr (kRampsCoefficients<FilterType>) {
-            cutoff = rampTowards(cutoff, cutoffTarget, step);
-            damping = rampTowards(damping, dampingTarget, step);
-        }
         y = filter.run(y, cutoff, damping);
         if constexpr (Quantise) y = truncTowardZero(y * call.bits.scale) * call.bits.inverse;
-        drive = rampTowards(drive, driveTarget, step);
         if (drive != 0.0f) y = drive * sineOf(kPi * y) + (1.0f - drive) * y;
-        mix = rampTowards(mix, call.mixTarget, step);
         return (1.0f - mix) * x + mix * y;
     }
 
@@ -541,6 +537,18 @@ public:
     }
 
 private:
+    // Each smoothed value's step of a sample; every ramp moves before its value is used.
+    [[gnu::always_inline]] void ramp() {
+        const float step = call.smoothStep;
+        holdRate = rampTowards(holdRate, holdTarget, call.rateStep);
+        if constexpr (kRampsCoefficients<FilterType>) {
+            cutoff = rampTowards(cutoff, cutoffTarget, step);
+            damping = rampTowards(damping, dampingTarget, step);
+        }
+        drive = rampTowards(drive, driveTarget, step);
+        mix = rampTowards(mix, call.mixTarget, step);
+    }
+
     // Quantised values repeat: their sines come from the cache.
     static float sineOf(float argument) {
         if constexpr (Quantise) return cachedDriveSine(argument);
@@ -554,6 +562,9 @@ private:
     const float driveBefore, mixBefore;
     std::int32_t holdRate;
     float cutoff, damping, drive, mix;
+    // Every value on its target, where no ramp moves (a ramp leaves a value on its target as
+    // it is).
+    const bool settled;
 };
 
 // A span of one frame, as hosts that cut their blocks at every event give them: channel 0's
