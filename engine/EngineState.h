@@ -79,11 +79,10 @@ struct EngineState {
     float smoothStep = 0.0f;
     Lfo lfo[kNumLfos];
     // Samples each lamp stays lit, as they were last counted (0: off). A call counts them only
-    // where the first of them runs out: lampsDue is when, in frames from that count, and
-    // lampsDueIn the frames left until then, so a call's frames cost one subtraction.
+    // where the first of them runs out: lampsDue (below) is when, in frames from that count,
+    // and lampsDueIn the frames left until then, so a call's frames cost one subtraction.
     std::int32_t lampHold[kNumLfos] = {};
-    std::int32_t lampsDue = INT32_MAX;  // none lit: never, but counted every 2^31 frames
-    std::int32_t lampsDueIn = INT32_MAX;
+    std::int32_t lampsDueIn = INT32_MAX;  // none lit: never, but counted every 2^31 frames
 
     // Whole pages fewer than the buffers and sine cache that once were here, so that every
     // field after them keeps its place within a page (small blocks ran far slower with the
@@ -93,6 +92,9 @@ struct EngineState {
     double lastHostPosition = 0.0;
     double position = 0.0;      // quarter notes
     double positionBars = 0.0;  // bars of four quarter notes
+    // Read only where the lamps are counted; here, where the setup's alignment left room, so
+    // that no field moves.
+    std::int32_t lampsDue = INT32_MAX;
 
     // The unfiltered chain's constants for the settings they were last built from; built
     // inside the audio call's rounding mode, like the per-sample steps.
