@@ -8,6 +8,7 @@
 // of kernel calls, so held values, filter state and ramps cross call and pass boundaries.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -300,7 +301,19 @@ void runPlain(EngineState& s, const PathCase& c, const FilterSetting& f, Buffers
     }
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Bit for bit, but a NaN for a NaN: which of two NaN operands a sum or product passes on is
+// the compiler's choice (it may swap them), in the plain chain as in any other, so a NaN's sign
+// and payload are nothing a build keeps.
+bool sameBits(float a, float b) {
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameBits(const float* a, const float* b, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!sameBits(a[i], b[i])) return false;
+    }
+    return true;
+}
 
 // Where the two runs first differ, in the host's buffers or in the state left behind; empty
 // when they agree bit for bit.
@@ -311,7 +324,9 @@ std::string firstDifference(const Buffers& kernel, const Buffers& plain, const E
         for (std::size_t n = 0; n < kernel.storage[i].size(); ++n) {
             if (sameBits(kernel.storage[i][n], plain.storage[i][n])) continue;
             out << "buffer " << i << " frame " << n << ": " << kernel.storage[i][n] << " vs "
-                << plain.storage[i][n];
+                << plain.storage[i][n] << " (bits " << std::hex
+                << std::bit_cast<std::uint32_t>(kernel.storage[i][n]) << " vs "
+                << std::bit_cast<std::uint32_t>(plain.storage[i][n]) << std::dec << ")";
             return out.str();
         }
     }
@@ -324,7 +339,12 @@ std::string firstDifference(const Buffers& kernel, const Buffers& plain, const E
         if (k.holdCounter[ch] != p.holdCounter[ch]) out << "holdCounter[" << ch << "] ";
         if (!sameBits(k.heldSample[ch], p.heldSample[ch])) out << "heldSample[" << ch << "] ";
     }
-    if (std::memcmp(&k.filter, &p.filter, sizeof k.filter) != 0) out << "filter state";
+    constexpr int kValues = kNumFilterStages * kNumChannels;
+    if (!sameBits(k.filter.low, p.filter.low, kValues) ||
+        !sameBits(k.filter.band, p.filter.band, kValues) ||
+        !sameBits(k.filter.high, p.filter.high, kValues)) {
+        out << "filter state";
+    }
     return out.str();
 }
 
