@@ -3,7 +3,8 @@
 // their state in registers, then quantiser, drive and mix from the buffered values, where the
 // sine call no longer forces the filter state out of registers and the drive-free case runs
 // four samples at a time. Every quantity still takes its steps in sample order, so the output
-// is that of the one-pass chain bit for bit.
+// is that of the one-pass chain bit for bit. A span of one frame runs that one-pass chain
+// itself (runFrame): there the passes' start costs more than the samples.
 #include "SampleKernel.h"
 
 #include <bit>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr auto relaxed = std::memory_order_relaxed;
 
+// Inline, so that a frame's chain keeps the call's values in registers.
 [[gnu::always_inline]] inline KernelCall beginKernelCall(EngineState& s) {
     KernelCall call{};
     call.sampleRateHz = s.sampleRateHz.load(relaxed);

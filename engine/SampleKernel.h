@@ -32,7 +32,7 @@ void processChannelReplacing(EngineState& state, int channel, const float* input
 
 // Both channels over the same span: the same as channel 0's call followed by channel 1's.
 // While the hold rate, cutoff and damping sit on their targets the two channels' recurrences
-// are independent and run interleaved.
+// are independent and run interleaved; a span of one frame runs the one-pass chain.
 void processStereo(EngineState& state, const float* const input[2], float* const output[2],
                    int count);
 void processStereoReplacing(EngineState& state, const float* const input[2],
