@@ -81,6 +81,7 @@ std::int32_t lampFramesPending(const EngineState& s) { return s.lampsDue - s.lam
 // The end of a call of `sampleFrames` frames: a lamp goes off at the end of the call in which
 // its hold runs out.
 void countDownLamps(EngineState& s, BlockClient& client, std::int32_t sampleFrames) {
+    if (s.lampsDueIn == INT32_MAX) return;  // none lit: nothing to count, no store
     if (sampleFrames < s.lampsDueIn) {
         s.lampsDueIn -= sampleFrames;
         return;

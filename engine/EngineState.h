@@ -80,9 +80,10 @@ struct EngineState {
     Lfo lfo[kNumLfos];
     // Samples each lamp stays lit, as they were last counted (0: off). A call counts them only
     // where the first of them runs out: lampsDue (below) is when, in frames from that count,
-    // and lampsDueIn the frames left until then, so a call's frames cost one subtraction.
+    // and lampsDueIn the frames left until then, so a call's frames cost one subtraction, and
+    // a comparison while none is lit.
     std::int32_t lampHold[kNumLfos] = {};
-    std::int32_t lampsDueIn = INT32_MAX;  // none lit: never, but counted every 2^31 frames
+    std::int32_t lampsDueIn = INT32_MAX;  // none lit: never
 
     // Whole pages fewer than the buffers and sine cache that once were here, so that every
     // field after them keeps its place within a page (small blocks ran far slower with the
