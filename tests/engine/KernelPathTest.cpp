@@ -301,11 +301,14 @@ void runPlain(EngineState& s, const PathCase& c, const FilterSetting& f, Buffers
     }
 }
 
-// Bit for bit, but a NaN for a NaN: which of two NaN operands a sum or product passes on is
-// the compiler's choice (it may swap them), in the plain chain as in any other, so a NaN's sign
-// and payload are nothing a build keeps.
+// Bit for bit, NaNs too. The plain chain is this file's own code, though, and the 32-bit
+// compiler orders one of its sums of two NaNs otherwise than the engine's, so there it passes
+// on the other NaN: in that build a NaN matches any NaN.
 bool sameBits(float a, float b) {
-    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+#if defined(__i386__)
+    if (std::isnan(a) && std::isnan(b)) return true;
+#endif
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool sameBits(const float* a, const float* b, int count) {
