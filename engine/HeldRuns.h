@@ -13,7 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "Hold.h"
 #include "UnfilteredSetup.h"
@@ -80,6 +82,182 @@ inline int samplesToCapture(std::int32_t counter, std::int32_t rate) {
     return rate == 0 ? INT32_MAX : static_cast<int>((counter - 1) / rate + 1);
 }
 
+
+// What every run of a span shares. Copied, so that no store to the output makes it read again.
+template <bool Quantise>
+struct RunSteps {
+    explicit RunSteps(const UnfilteredSetup& setup)
+        : rate(setup.from.rate),
+          refill(setup.from.sampleRateHz),
+          longRun(setup.longRun),
+          shortUpTo(setup.shortRunUpTo),
+          afterLong(setup.afterLongRun),
+          afterShort(setup.afterLongRun + setup.from.rate),
+          reach(setup.runReach),
+          quantiser(_mm_load_ps(setup.scale), _mm_load_ps(setup.inverse)),
+          offset(_mm_set1_ps(kHoldOffset)) {}
+
+    // The output for each held value, lane by lane.
+    __m128 output(__m128 held) const { return Quantise ? quantiser(held) : held; }
+    // The samples from a capture that left `counter` to the next, and what that one leaves.
+    int runFrom(std::int32_t counter) const { return longRun - (counter <= shortUpTo ? 1 : 0); }
+    std::int32_t afterRun(std::int32_t counter) const {
+        return counter + (counter <= shortUpTo ? afterShort : afterLong);
+    }
+
+    std::int32_t rate, refill, longRun, shortUpTo, afterLong, afterShort;
+    int reach;
+    WideQuantiser quantiser;
+    __m128 offset;
+};
+
+// One channel's runs through a span: the counter the capture at `at` left and the samples
+// from it to the next capture; the held value and its output in lane 0.
+struct Runs {
+    std::int32_t counter;
+    int at = 0;
+    int run = 0;
+    __m128 held;
+    __m128 y;
+    bool captured = false;  // at is a capture; else nothing captures within the span
+    bool grouped = false;   // the runs from `at` on may store whole groups
+    // The inputs the groups scan as they store them.
+    int groupsFrom = 0, groupsTo = 0;
+};
+
+// The span's first runs, up to where every run is long or short: the samples before the
+// first capture are counted from the counter instead of stepped through, and every run is
+// long or short but for one after a capture at the first sample from a counter at 0 or below.
+template <bool Quantise>
+[[gnu::always_inline]] inline Runs beginRuns(const UnfilteredSetup& setup,
+                                             const RunSteps<Quantise>& steps, const Hold& hold,
+                                             const float* input, float* output, int count) {
+    Runs r;
+    r.counter = static_cast<std::int32_t>(hold.counter);
+    r.held = _mm_set_ss(hold.held);
+    r.y = steps.output(r.held);
+    const bool fromAbove = r.counter > 0;
+    r.at = firstCapture(setup, r.counter, count);
+    store(output, 0, r.at, r.y);
+    if (r.at == count) return r;
+    r.captured = true;
+    // From here `counter` is what the step of the last capture left. A run's steps take the
+    // counter to 0 or below, the capture at its end adds the rate back.
+    r.counter = r.counter - r.at * steps.rate - steps.rate + steps.refill;
+    r.held = _mm_add_ss(_mm_load_ss(input + r.at), steps.offset);
+    r.y = steps.output(r.held);
+    r.run = fromAbove ? steps.runFrom(r.counter) : samplesToCapture(r.counter, steps.rate);
+    if (r.run >= count - r.at) return r;
+    store(output, r.at, r.at + r.run, r.y);
+    r.counter = r.counter - r.run * steps.rate + steps.refill;
+    r.at += r.run;
+    r.held = _mm_add_ss(_mm_load_ss(input + r.at), steps.offset);
+    r.y = steps.output(r.held);
+    r.run = steps.runFrom(r.counter);
+    r.grouped = true;
+    r.groupsFrom = r.at;
+    return r;
+}
+
+// group(k) for k = 0, 4, 8, ...: `Groups` times, or up to `reach` where it is 0, at least once.
+template <int Groups, typename Group>
+[[gnu::always_inline]] inline void forEachGroup(int reach, Group group) {
+    if constexpr (Groups > 0) {
+        for (int g = 0; g < Groups; ++g) group(4 * g);
+        (void)reach;
+    } else {
+        int k = 0;
+        do {
+            group(k);
+            k += 4;
+        } while (k < reach);
+    }
+}
+
+// Groups of four from output[0] on, `Groups` of them, or from 0 to `reach` where it is 0,
+// with the inputs beside them scanned.
+template <bool Scans, int Groups>
+[[gnu::always_inline]] inline void storeGroups(const float* input, float* output, int reach,
+                                               __m128 value, __m128& found) {
+    const __m128 zero = _mm_setzero_ps();
+    auto group = [&](int k) {
+        if constexpr (Scans) found = _mm_or_ps(found, _mm_mul_ps(_mm_loadu_ps(input + k), zero));
+        _mm_storeu_ps(output + k, value);
+    };
+    forEachGroup<Groups>(reach, group);
+}
+
+// The same for both channels, the inputs beside them added to `sums`: a sum of finite values
+// is finite unless it overflows, which only sends the span through the plain chain, and one
+// infinite or NaN value makes it infinite or NaN for good.
+template <bool Scans, int Groups>
+[[gnu::always_inline]] inline void storeGroups(const float* in0, float* out0, const float* in1,
+                                               float* out1, int reach, __m128 values,
+                                               __m128& sums) {
+    const __m128 value0 = _mm_shuffle_ps(values, values, _MM_SHUFFLE(0, 0, 0, 0));
+    const __m128 value1 = _mm_shuffle_ps(values, values, _MM_SHUFFLE(1, 1, 1, 1));
+    auto group = [&](int k) {
+        if constexpr (Scans) {
+            const __m128 both = _mm_add_ps(_mm_loadu_ps(in0 + k), _mm_loadu_ps(in1 + k));
+            sums = _mm_add_ps(sums, both);
+        }
+        _mm_storeu_ps(out0 + k, value0);
+        _mm_storeu_ps(out1 + k, value1);
+    };
+    forEachGroup<Groups>(reach, group);
+}
+
+// Each run stores the same groups of four, as many as the longest run needs: what reaches
+// past its end is stored again by the next run, whose capture was read before, and stops
+// short of the capture after it.
+template <bool Quantise, bool Scans>
+[[gnu::always_inline]] inline void runGroups(const RunSteps<Quantise>& steps, Runs& r,
+                                             const float* input, float* output, int count,
+                                             __m128& found) {
+    if (!r.grouped) return;
+    while (r.at < count - steps.reach) {
+        const int next = r.at + r.run;
+        const __m128 x = _mm_load_ss(input + next);
+        const __m128 value = _mm_shuffle_ps(r.y, r.y, 0);
+        storeGroups<Scans, 0>(input + r.at, output + r.at, steps.reach, value, found);
+        r.counter = steps.afterRun(r.counter);
+        r.run = steps.runFrom(r.counter);
+        r.held = _mm_add_ss(x, steps.offset);
+        r.y = steps.output(r.held);
+        r.at = next;
+    }
+}
+
+// The last runs, stored to their ends, and the hold as the span leaves it.
+template <bool Quantise>
+[[gnu::always_inline]] inline void endRuns(const RunSteps<Quantise>& steps, Runs& r, Hold& hold,
+                                           const float* input, float* output, int count) {
+    if (r.grouped) {
+        r.groupsTo = r.at;
+        while (r.run < count - r.at) {
+            store(output, r.at, r.at + r.run, r.y);
+            r.at += r.run;
+            r.counter = steps.afterRun(r.counter);
+            r.run = steps.runFrom(r.counter);
+            r.held = _mm_add_ss(_mm_load_ss(input + r.at), steps.offset);
+            r.y = steps.output(r.held);
+        }
+    }
+    if (r.captured) {
+        store(output, r.at, count, r.y);
+        hold.counter = r.counter - (count - 1 - r.at) * steps.rate;
+    } else {
+        hold.counter = r.counter - count * steps.rate;
+    }
+    hold.held = _mm_cvtss_f32(r.held);
+}
+
+// The inputs the groups did not scan ORed into `found`.
+inline __m128 orUngrouped(__m128 found, const Runs& r, const float* input, int count) {
+    found = orNonFinite(found, input, r.groupsFrom);
+    return orNonFinite(found, input + r.groupsTo, count - r.groupsTo);
+}
+
 }  // namespace heldruns
 
 // One channel's hold over input[0..count), writing the fully wet output. Only where the setup
@@ -97,88 +275,86 @@ inline int samplesToCapture(std::int32_t counter, std::int32_t rate) {
 template <bool Quantise, bool Scans>
 bool runHeldRuns(const UnfilteredSetup& setup, Hold& hold, const float* input, float* output,
                  int count) {
-    // Copied, so that no store to the output makes them read again.
-    const std::int32_t rate = setup.from.rate;
-    const std::int32_t refill = setup.from.sampleRateHz;
-    const std::int32_t longRun = setup.longRun;
-    const std::int32_t shortUpTo = setup.shortRunUpTo;
-    const std::int32_t afterLong = setup.afterLongRun, afterShort = setup.afterLongRun + rate;
-    const int reach = setup.runReach;
-    const WideQuantiser quantiser(_mm_load_ps(setup.scale), _mm_load_ps(setup.inverse));
-    const __m128 offset = _mm_set_ss(kHoldOffset);
-    const __m128 zero = _mm_setzero_ps();
-    // Lane 0: the output for the held value in lane 0 of `held`.
-    auto output0 = [&](__m128 held) { return Quantise ? quantiser(held) : held; };
-
-    auto counter = static_cast<std::int32_t>(hold.counter);
-    __m128 held = _mm_set_ss(hold.held);
-    __m128 y = output0(held);
-    const bool fromAbove = counter > 0;
-    int at = heldruns::firstCapture(setup, counter, count);
-    heldruns::store(output, 0, at, y);
-    // The groups of the runs in between are scanned as they are stored.
-    int groupsFrom = 0, groupsTo = 0;
-    __m128 found = zero;
-    if (at < count) {
-        // From here `counter` is what the step of the last capture, at `at`, left, and `run` the
-        // samples from it to the next capture. A run's steps take the counter to 0 or below, the
-        // capture at its end adds the rate back. Every run is long or short, but for one after
-        // a capture at the first sample from a counter at 0 or below.
-        counter = counter - at * rate - rate + refill;
-        held = _mm_add_ss(_mm_load_ss(input + at), offset);
-        y = output0(held);
-        int run = fromAbove ? longRun - (counter <= shortUpTo ? 1 : 0)
-                            : heldruns::samplesToCapture(counter, rate);
-        if (run < count - at) {
-            heldruns::store(output, at, at + run, y);
-            counter = counter - run * rate + refill;
-            at += run;
-            held = _mm_add_ss(_mm_load_ss(input + at), offset);
-            y = output0(held);
-            run = longRun - (counter <= shortUpTo ? 1 : 0);
-            // Each run stores the same groups of four, as many as the longest run needs: what
-            // reaches past its end is stored again by the next run, whose capture was read
-            // before, and stops short of the capture after it.
-            groupsFrom = at;
-            while (at < count - reach) {
-                const int next = at + run;
-                const __m128 x = _mm_load_ss(input + next);
-                const __m128 value = _mm_shuffle_ps(y, y, 0);
-                int k = at;
-                do {
-                    if constexpr (Scans) {
-                        found = _mm_or_ps(found, _mm_mul_ps(_mm_loadu_ps(input + k), zero));
-                    }
-                    _mm_storeu_ps(output + k, value);
-                    k += 4;
-                } while (k < at + reach);
-                counter += counter <= shortUpTo ? afterShort : afterLong;
-                run = longRun - (counter <= shortUpTo ? 1 : 0);
-                held = _mm_add_ss(x, offset);
-                y = output0(held);
-                at = next;
-            }
-            groupsTo = at;
-            // The last runs, stored to their ends.
-            while (run < count - at) {
-                heldruns::store(output, at, at + run, y);
-                at += run;
-                counter += counter <= shortUpTo ? afterShort : afterLong;
-                run = longRun - (counter <= shortUpTo ? 1 : 0);
-                held = _mm_add_ss(_mm_load_ss(input + at), offset);
-                y = output0(held);
-            }
-        }
-        heldruns::store(output, at, count, y);
-        hold.counter = counter - (count - 1 - at) * rate;
-    } else {
-        hold.counter = counter - count * rate;
-    }
-    hold.held = _mm_cvtss_f32(held);
+    const heldruns::RunSteps<Quantise> steps(setup);
+    heldruns::Runs r = heldruns::beginRuns(setup, steps, hold, input, output, count);
+    __m128 found = _mm_setzero_ps();
+    heldruns::runGroups<Quantise, Scans>(steps, r, input, output, count, found);
+    heldruns::endRuns(steps, r, hold, input, output, count);
     if constexpr (!Scans) return true;
-    found = heldruns::orNonFinite(found, input, groupsFrom);
-    found = heldruns::orNonFinite(found, input + groupsTo, count - groupsTo);
-    return heldruns::noneFound(found);
+    return heldruns::noneFound(heldruns::orUngrouped(found, r, input, count));
+}
+
+// Both channels' holds over their spans, as runHeldRuns() runs channel 0's and then channel
+// 1's, for a setup whose runs store `Groups` groups of four (0: any number). The channels'
+// runs go side by side, each on its own counter, so one quantiser step serves a capture of
+// each. No output may be the other channel's input or output; each channel's input and output
+// may be one buffer, and must be apart with Scans.
+template <bool Quantise, bool Scans, int Groups>
+bool runHeldRunsStereo(const UnfilteredSetup& setup, Hold (&holds)[2],
+                       const float* const input[2], float* const output[2], int count) {
+    const heldruns::RunSteps<Quantise> steps(setup);
+    const float* in0 = input[0];
+    const float* in1 = input[1];
+    float* out0 = output[0];
+    float* out1 = output[1];
+    heldruns::Runs r0 = heldruns::beginRuns(setup, steps, holds[0], in0, out0, count);
+    heldruns::Runs r1 = heldruns::beginRuns(setup, steps, holds[1], in1, out1, count);
+    __m128 found = _mm_setzero_ps();
+    if (r0.grouped && r1.grouped) {
+        // Channel 0 in lane 0, channel 1 in lane 1; the positions as wide as addresses.
+        __m128 held = _mm_unpacklo_ps(r0.held, r1.held);
+        __m128 y = _mm_unpacklo_ps(r0.y, r1.y);
+        __m128 sums = _mm_setzero_ps();
+        std::int32_t counter0 = r0.counter, counter1 = r1.counter;
+        std::ptrdiff_t at0 = r0.at, at1 = r1.at;
+        const std::ptrdiff_t last = count - steps.reach;
+        while (at0 < last && at1 < last) {
+            const std::ptrdiff_t next0 = at0 + steps.runFrom(counter0);
+            const std::ptrdiff_t next1 = at1 + steps.runFrom(counter1);
+            const __m128 x = _mm_unpacklo_ps(_mm_load_ss(in0 + next0), _mm_load_ss(in1 + next1));
+            heldruns::storeGroups<Scans, Groups>(in0 + at0, out0 + at0, in1 + at1, out1 + at1,
+                                                 steps.reach, y, sums);
+            counter0 = steps.afterRun(counter0);
+            counter1 = steps.afterRun(counter1);
+            held = _mm_add_ps(x, steps.offset);
+            y = steps.output(held);
+            at0 = next0;
+            at1 = next1;
+        }
+        found = _mm_mul_ps(sums, _mm_setzero_ps());
+        r0.counter = counter0, r0.at = static_cast<int>(at0), r0.run = steps.runFrom(counter0);
+        r1.counter = counter1, r1.at = static_cast<int>(at1), r1.run = steps.runFrom(counter1);
+        r0.held = held;
+        r0.y = y;
+        r1.held = _mm_shuffle_ps(held, held, _MM_SHUFFLE(1, 1, 1, 1));
+        r1.y = _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1));
+    }
+    heldruns::runGroups<Quantise, Scans>(steps, r0, in0, out0, count, found);
+    heldruns::runGroups<Quantise, Scans>(steps, r1, in1, out1, count, found);
+    heldruns::endRuns(steps, r0, holds[0], in0, out0, count);
+    heldruns::endRuns(steps, r1, holds[1], in1, out1, count);
+    if constexpr (!Scans) return true;
+    found = heldruns::orUngrouped(found, r0, in0, count);
+    return heldruns::noneFound(heldruns::orUngrouped(found, r1, in1, count));
+}
+
+// runHeldRunsStereo() for the setup's groups per run: the few that common hold rates take
+// with a store loop of fixed length.
+template <bool Quantise, bool Scans>
+using StereoHeldRuns = bool (*)(const UnfilteredSetup&, Hold (&)[2], const float* const[2],
+                                float* const[2], int);
+
+template <bool Quantise, bool Scans>
+inline constexpr StereoHeldRuns<Quantise, Scans> kStereoHeldRunsByGroups[] = {
+    runHeldRunsStereo<Quantise, Scans, 0>, runHeldRunsStereo<Quantise, Scans, 1>,
+    runHeldRunsStereo<Quantise, Scans, 2>, runHeldRunsStereo<Quantise, Scans, 3>,
+    runHeldRunsStereo<Quantise, Scans, 4>};
+
+template <bool Quantise, bool Scans>
+StereoHeldRuns<Quantise, Scans> stereoHeldRuns(const UnfilteredSetup& setup) {
+    const auto& byGroups = kStereoHeldRunsByGroups<Quantise, Scans>;
+    const int groups = setup.runReach / 4;
+    return groups < static_cast<int>(std::size(byGroups)) ? byGroups[groups] : byGroups[0];
 }
 
 }  // namespace engine

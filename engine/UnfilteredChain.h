@@ -133,6 +133,37 @@ void runSpan(const UnfilteredSetup& setup, Hold& hold, const float* input, float
     runGroups<Accumulate, Quantise>(setup, hold, input, output, count);
 }
 
+// Both channels' spans, fully wet, where unfilteredStereoReady(): their held runs side by side
+// where the outputs lie apart and the inputs are finite, else each channel's span in turn.
+template <bool Quantise>
+void runBothSpans(EngineState& s, const float* const input[2], float* const output[2],
+                  int count) {
+    const UnfilteredSetup& setup = s.unfilteredSetup;
+    Hold holds[2] = {Hold(s, 0), Hold(s, 1)};
+    if (separate(output[0], output[1], count)) {
+        // Apart, the inputs are still there to run the spans anew should one not be finite.
+        if (separate(input[0], output[0], count) && separate(input[1], output[1], count)) {
+            const Hold start[2] = {holds[0], holds[1]};
+            if (stereoHeldRuns<Quantise, true>(setup)(setup, holds, input, output, count)) {
+                holds[0].store(s, 0);
+                holds[1].store(s, 1);
+                return;
+            }
+            holds[0] = start[0];
+            holds[1] = start[1];
+        } else if (allFinite(input[0], count) && allFinite(input[1], count)) {
+            stereoHeldRuns<Quantise, false>(setup)(setup, holds, input, output, count);
+            holds[0].store(s, 0);
+            holds[1].store(s, 1);
+            return;
+        }
+    }
+    for (int c = 0; c < kNumChannels; ++c) {
+        runSpan<false, Quantise>(setup, holds[c], input[c], output[c], count);
+        holds[c].store(s, c);
+    }
+}
+
 }  // namespace unfiltered
 #endif
 
@@ -202,12 +233,7 @@ template <bool Accumulate, bool Quantise>
     // Fully wet, each channel's runs are a chain of their own; channel 0's span, then
     // channel 1's, as the plain chain runs them.
     if (!Accumulate && s.unfilteredSetup.fullyWet && count >= unfiltered::kShortestHeldRuns) {
-        for (int c = 0; c < kNumChannels; ++c) {
-            Hold hold(s, c);
-            unfiltered::runSpan<Accumulate, Quantise>(s.unfilteredSetup, hold, input[c],
-                                                      output[c], count);
-            hold.store(s, c);
-        }
+        unfiltered::runBothSpans<Quantise>(s, input, output, count);
         return;
     }
     const WideRate steps(s.unfilteredSetup);
