@@ -135,8 +135,9 @@ void runSpan(const UnfilteredSetup& setup, Hold& hold, const float* input, float
 
 // Both channels' spans, fully wet, where unfilteredStereoReady(): their held runs side by side
 // where the outputs lie apart and the inputs are finite, else each channel's span in turn.
+// Out of line, as the groups are.
 template <bool Quantise>
-void runBothSpans(EngineState& s, const float* const input[2], float* const output[2],
+[[gnu::noinline]] void runBothSpans(EngineState& s, const float* const input[2], float* const output[2],
                   int count) {
     const UnfilteredSetup& setup = s.unfilteredSetup;
     Hold holds[2] = {Hold(s, 0), Hold(s, 1)};
@@ -223,21 +224,14 @@ template <bool Accumulate, bool Quantise>
     hold1.store(s, 1);
 }
 
-// Both channels, a group of each in turn, so one setup serves both and their chains overlap;
-// only where unfilteredStereoReady(). It leaves the state ready: it moves none of the values
-// readiness depends on but the counters, and a counter the chain has run stays above the
-// setup's floor. Out of line, so that the stereo entry jumps here with nothing saved.
+namespace unfiltered {
+
+// Both channels, a group of each in turn, so one setup serves both and their chains overlap.
 template <bool Accumulate, bool Quantise>
-[[gnu::noinline]] void runUnfilteredStereo(EngineState& s, const float* const input[2],
-                                           float* const output[2], int count) {
-    // Fully wet, each channel's runs are a chain of their own; channel 0's span, then
-    // channel 1's, as the plain chain runs them.
-    if (!Accumulate && s.unfilteredSetup.fullyWet && count >= unfiltered::kShortestHeldRuns) {
-        unfiltered::runBothSpans<Quantise>(s, input, output, count);
-        return;
-    }
+[[gnu::noinline]] void runBothGroups(EngineState& s, const float* const input[2],
+                                     float* const output[2], int count) {
     const WideRate steps(s.unfilteredSetup);
-    const unfiltered::WideMix<Accumulate, Quantise> mix(s.unfilteredSetup);
+    const WideMix<Accumulate, Quantise> mix(s.unfilteredSetup);
     WideHold wide0(s, 0), wide1(s, 1);
     // The groups run on one index counted up to 0 from below where the last whole one ends,
     // which is where the tails start.
@@ -254,6 +248,22 @@ template <bool Accumulate, bool Quantise>
     wide1.store(s, 1);
     if (grouped == count) return;
     runUnfilteredTails<Accumulate, Quantise>(s, in0, in1, out0, out1, count - grouped);
+}
+
+}  // namespace unfiltered
+
+// Both channels of a span; only where unfilteredStereoReady(). It leaves the state ready: it
+// moves none of the values readiness depends on but the counters, and a counter the chain has
+// run stays above the setup's floor. Out of line, so that the stereo entry jumps here with
+// nothing saved; it saves nothing either, but goes on to the span's way through the chain.
+template <bool Accumulate, bool Quantise>
+[[gnu::noinline]] void runUnfilteredStereo(EngineState& s, const float* const input[2],
+                                           float* const output[2], int count) {
+    if (!Accumulate && s.unfilteredSetup.fullyWet && count >= unfiltered::kShortestHeldRuns) {
+        unfiltered::runBothSpans<Quantise>(s, input, output, count);
+        return;
+    }
+    unfiltered::runBothGroups<Accumulate, Quantise>(s, input, output, count);
 }
 #endif
 
