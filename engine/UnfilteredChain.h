@@ -113,18 +113,17 @@ void runGroups(const UnfilteredSetup& setup, Hold& hold, const float* input, flo
 // take to begin and end a span.
 inline constexpr int kShortestHeldRuns = 64;
 
-// One channel's span where the wide hold fits: fully wet and finite, its held runs.
+// One channel's span where the wide hold fits: fully wet, its held runs where they can run.
 template <bool Accumulate, bool Quantise>
 void runSpan(const UnfilteredSetup& setup, Hold& hold, const float* input, float* output,
              int count) {
     if constexpr (!Accumulate) {
         if (setup.fullyWet && count >= kShortestHeldRuns) {
-            // Apart, the inputs are still there to run the span anew should one not be finite.
             if (separate(input, output, count)) {
-                const Hold start = hold;
-                if (runHeldRuns<Quantise, true>(setup, hold, input, output, count)) return;
-                hold = start;
-            } else if (allFinite(input, count)) {
+                runHeldRuns<Quantise, true>(setup, hold, input, output, count);
+                return;
+            }
+            if (allFinite(input, count)) {
                 runHeldRuns<Quantise, false>(setup, hold, input, output, count);
                 return;
             }
@@ -134,7 +133,8 @@ void runSpan(const UnfilteredSetup& setup, Hold& hold, const float* input, float
 }
 
 // Both channels' spans, fully wet, where unfilteredStereoReady(): their held runs side by side
-// where the outputs lie apart and the inputs are finite, else each channel's span in turn.
+// where the outputs lie apart and each channel's input and output too, or the inputs are
+// finite; else each channel's span in turn.
 // Out of line, as the groups are.
 template <bool Quantise>
 [[gnu::noinline]] void runBothSpans(EngineState& s, const float* const input[2], float* const output[2],
@@ -142,18 +142,11 @@ template <bool Quantise>
     const UnfilteredSetup& setup = s.unfilteredSetup;
     Hold holds[2] = {Hold(s, 0), Hold(s, 1)};
     if (separate(output[0], output[1], count)) {
-        // Apart, the inputs are still there to run the spans anew should one not be finite.
-        if (separate(input[0], output[0], count) && separate(input[1], output[1], count)) {
-            const Hold start[2] = {holds[0], holds[1]};
-            if (stereoHeldRuns<Quantise, true>(setup)(setup, holds, input, output, count)) {
-                holds[0].store(s, 0);
-                holds[1].store(s, 1);
-                return;
-            }
-            holds[0] = start[0];
-            holds[1] = start[1];
-        } else if (allFinite(input[0], count) && allFinite(input[1], count)) {
-            stereoHeldRuns<Quantise, false>(setup)(setup, holds, input, output, count);
+        const bool apart =
+            separate(input[0], output[0], count) && separate(input[1], output[1], count);
+        if (apart || (allFinite(input[0], count) && allFinite(input[1], count))) {
+            (apart ? stereoHeldRuns<Quantise, true>(setup)
+                   : stereoHeldRuns<Quantise, false>(setup))(setup, holds, input, output, count);
             holds[0].store(s, 0);
             holds[1].store(s, 1);
             return;

@@ -229,8 +229,8 @@ TEST(WideChain, MatchesThePlainChainBitForBitAtTheEdgesOfWhereItRuns) {
 // channel 1's give. Counters equal, apart by less than a step and by many, one channel
 // capturing at the span's first sample from below 0; runs of one to four groups of four and
 // longer; spans just below, at and above where the held runs start; non-finite inputs in one
-// channel, and huge ones whose sum overflows; in place, one channel in place, and both
-// channels into one output.
+// channel or both, and huge ones; in place, one channel in place, and both channels into one
+// output.
 TEST(WideChain, BothChannelsHeldRunsSideBySideMatchThePlainChain) {
     struct Special {
         int channels;  // 1: channel 0, 2: channel 1, 3: both, at the same samples
@@ -259,7 +259,7 @@ TEST(WideChain, BothChannelsHeldRunsSideBySideMatchThePlainChain) {
         {"channel_0_not_finite", 44100, 4116, {42944, 42000}, 79, {1, inf}},
         {"channel_1_not_finite", 44100, 4116, {42944, 42000}, 79, {2, std::nanf("")}},
         {"infinities_of_both_signs", 44100, 4116, {1000, 1000}, 79, {3, -inf}},
-        {"sum_overflows", 44100, 4116, {42944, 42000}, 79, {3, 3e38f}},
+        {"huge_inputs", 44100, 4116, {42944, 42000}, 79, {3, 3e38f}},
     };
     const int spans[] = {64, 63, 65, 512, 4, 300, 128, 1000};
     int frames = 0;
