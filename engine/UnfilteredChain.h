@@ -112,6 +112,9 @@ void runGroups(const UnfilteredSetup& setup, Hold& hold, const float* input, flo
 // Spans shorter than this run through the groups: a few runs do not repay what the held runs
 // take to begin and end a span.
 inline constexpr int kShortestHeldRuns = 64;
+// Both channels' runs side by side repay their start and end from shorter spans: the 32-frame
+// blocks of live hosts run them.
+inline constexpr int kShortestStereoHeldRuns = 32;
 
 // One channel's span where the wide hold fits: fully wet, its held runs where they can run.
 template <bool Accumulate, bool Quantise>
@@ -252,7 +255,8 @@ template <bool Accumulate, bool Quantise>
 template <bool Accumulate, bool Quantise>
 [[gnu::noinline]] void runUnfilteredStereo(EngineState& s, const float* const input[2],
                                            float* const output[2], int count) {
-    if (!Accumulate && s.unfilteredSetup.fullyWet && count >= unfiltered::kShortestHeldRuns) {
+    if (!Accumulate && s.unfilteredSetup.fullyWet &&
+        count >= unfiltered::kShortestStereoHeldRuns) {
         unfiltered::runBothSpans<Quantise>(s, input, output, count);
         return;
     }

@@ -261,7 +261,7 @@ TEST(WideChain, BothChannelsHeldRunsSideBySideMatchThePlainChain) {
         {"infinities_of_both_signs", 44100, 4116, {1000, 1000}, 79, {3, -inf}},
         {"huge_inputs", 44100, 4116, {42944, 42000}, 79, {3, 3e38f}},
     };
-    const int spans[] = {64, 63, 65, 512, 4, 300, 128, 1000};
+    const int spans[] = {64, 63, 65, 512, 4, 31, 32, 33, 300, 128, 1000};
     int frames = 0;
     for (int n : spans) frames += n;
     const Entry entries[] = {Entry::stereo, Entry::inPlace, Entry::channel0InPlace,
