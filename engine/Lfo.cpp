@@ -78,10 +78,13 @@ __m128 wholeBelow31(__m128 v) {
 
 // nextPhase() of four oscillators at once, lane by lane with the same operations; false where
 // a synced lane's position over rate is 2^31 or more in magnitude, or not finite.
-bool nextPhases(const float* rates, const float* offsets, const float* phases,
-                double positionBars, float* next) {
-    const __m128 rate = _mm_loadu_ps(rates);
-    const __m128 offset = _mm_loadu_ps(offsets);
+bool nextPhases(const Lfo& a, const Lfo& b, const Lfo& c, const Lfo& d, double positionBars,
+                float* next) {
+    // Set from the fields, not loaded from them as stored one by one, which would wait.
+    const __m128 rate = _mm_setr_ps(a.rate.load(relaxed), b.rate.load(relaxed),
+                                    c.rate.load(relaxed), d.rate.load(relaxed));
+    const __m128 offset = _mm_setr_ps(a.offset.load(relaxed), b.offset.load(relaxed),
+                                      c.offset.load(relaxed), d.offset.load(relaxed));
     const __m128 free = _mm_cmplt_ps(rate, _mm_setzero_ps());
     const __m128d position = _mm_set1_pd(positionBars);
     const __m128d limit = _mm_set1_pd(2147483648.0);
@@ -97,7 +100,7 @@ bool nextPhases(const float* rates, const float* offsets, const float* phases,
     const __m128 below = _mm_shuffle_ps(_mm_castpd_ps(belowLow), _mm_castpd_ps(belowHigh),
                                         _MM_SHUFFLE(2, 0, 2, 0));
     if (_mm_movemask_ps(_mm_or_ps(below, free)) != 0xF) return false;
-    const __m128 old = _mm_loadu_ps(phases);
+    const __m128 old = _mm_setr_ps(a.phase, b.phase, c.phase, d.phase);
     __m128 v = _mm_or_ps(_mm_and_ps(free, _mm_sub_ps(old, rate)),
                          _mm_andnot_ps(free, _mm_movelh_ps(low, high)));
     const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
@@ -131,15 +134,9 @@ unsigned advanceLfos(Lfo (&lfos)[kNumLfos], double positionBars,
     float next[8];
 #if defined(__SSE2__)
     // The fifth oscillator in every lane of the second four.
-    float rates[8], offsets[8], phases[8];
-    for (int lane = 0; lane < 8; ++lane) {
-        const Lfo& lfo = lfos[lane < kNumLfos ? lane : kNumLfos - 1];
-        rates[lane] = lfo.rate.load(relaxed);
-        offsets[lane] = lfo.offset.load(relaxed);
-        phases[lane] = lfo.phase;
-    }
-    const bool wide = nextPhases(rates, offsets, phases, positionBars, next) &&
-                      nextPhases(rates + 4, offsets + 4, phases + 4, positionBars, next + 4);
+    const Lfo& last = lfos[4];
+    const bool wide = nextPhases(lfos[0], lfos[1], lfos[2], lfos[3], positionBars, next) &&
+                      nextPhases(last, last, last, last, positionBars, next + 4);
 #else
     const bool wide = false;
 #endif
