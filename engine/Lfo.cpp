@@ -77,7 +77,9 @@ __m128 wholeBelow31(__m128 v) {
 }
 
 // nextPhase() of four oscillators at once, lane by lane with the same operations; false where
-// a synced lane's position over rate is 2^31 or more in magnitude, or not finite.
+// a synced lane's position over rate is 2^31 or more in magnitude, or not finite. Where the
+// lanes are not Four oscillators but one in every lane, one pair of them is computed.
+template <bool Four>
 bool nextPhases(const Lfo& a, const Lfo& b, const Lfo& c, const Lfo& d, double positionBars,
                 float* next) {
     // Set from the fields, not loaded from them as stored one by one, which would wait.
@@ -96,7 +98,9 @@ bool nextPhases(const Lfo& a, const Lfo& b, const Lfo& c, const Lfo& d, double p
     };
     __m128d belowLow, belowHigh;
     const __m128 low = synced(rate, offset, belowLow);
-    const __m128 high = synced(_mm_movehl_ps(rate, rate), _mm_movehl_ps(offset, offset), belowHigh);
+    belowHigh = belowLow;
+    const __m128 high =
+        Four ? synced(_mm_movehl_ps(rate, rate), _mm_movehl_ps(offset, offset), belowHigh) : low;
     const __m128 below = _mm_shuffle_ps(_mm_castpd_ps(belowLow), _mm_castpd_ps(belowHigh),
                                         _MM_SHUFFLE(2, 0, 2, 0));
     if (_mm_movemask_ps(_mm_or_ps(below, free)) != 0xF) return false;
@@ -135,8 +139,8 @@ unsigned advanceLfos(Lfo (&lfos)[kNumLfos], double positionBars,
 #if defined(__SSE2__)
     // The fifth oscillator in every lane of the second four.
     const Lfo& last = lfos[4];
-    const bool wide = nextPhases(lfos[0], lfos[1], lfos[2], lfos[3], positionBars, next) &&
-                      nextPhases(last, last, last, last, positionBars, next + 4);
+    const bool wide = nextPhases<true>(lfos[0], lfos[1], lfos[2], lfos[3], positionBars, next) &&
+                      nextPhases<false>(last, last, last, last, positionBars, next + 4);
 #else
     const bool wide = false;
 #endif
