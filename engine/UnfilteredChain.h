@@ -145,13 +145,10 @@ template <bool Quantise>
     const UnfilteredSetup& setup = s.unfilteredSetup;
     Hold holds[2] = {Hold(s, 0), Hold(s, 1)};
     if (separate(output[0], output[1], count)) {
-        // Spans shorter than the one-channel runs take have their inputs scanned in a pass of
-        // their own: read beside the stores, they stalled 32-frame calls by a third in some
-        // placements of the buffers.
-        const bool mixed = count >= kShortestHeldRuns && separate(input[0], output[0], count) &&
-                           separate(input[1], output[1], count);
-        if (mixed || (allFinite(input[0], count) && allFinite(input[1], count))) {
-            (mixed ? stereoHeldRuns<Quantise, true>(setup)
+        const bool apart =
+            separate(input[0], output[0], count) && separate(input[1], output[1], count);
+        if (apart || (allFinite(input[0], count) && allFinite(input[1], count))) {
+            (apart ? stereoHeldRuns<Quantise, true>(setup)
                    : stereoHeldRuns<Quantise, false>(setup))(setup, holds, input, output, count);
             holds[0].store(s, 0);
             holds[1].store(s, 1);
