@@ -260,8 +260,9 @@ void runSubBlocks(EngineState& s, BlockClient& client, std::int32_t n, RunSpan r
 void controlUpdate(EngineState& s, BlockClient& client) {
     client.drainEvents();
     const std::int32_t sampleRateHz = s.sampleRateHz.load(std::memory_order_relaxed);
+    const unsigned wrapped = advanceLfos(s.lfo, s.positionBars, s.noiseTable);
     for (std::int32_t a = 0; a < kNumLfos; ++a) {
-        if (!advanceLfo(s.lfo[a], s.positionBars, s.noiseTable)) continue;
+        if ((wrapped >> a & 1u) == 0) continue;
         lightLamp(s, client, a, sampleRateHz / 4);
     }
     setTargets(s, client, sampleRateHz);

@@ -36,4 +36,9 @@ struct Lfo {
 // its output; returns true when its phase wrapped (the cycle completed).
 bool advanceLfo(Lfo& lfo, double positionBars, const float (&noiseTable)[kNoiseTableSize]);
 
+// Every oscillator advanced as advanceLfo() advances it, their phases computed side by side;
+// answers which wrapped, bit a for oscillator a.
+unsigned advanceLfos(Lfo (&lfos)[kNumLfos], double positionBars,
+                     const float (&noiseTable)[kNoiseTableSize]);
+
 }  // namespace engine

@@ -112,25 +112,53 @@ void runGroups(const UnfilteredSetup& setup, Hold& hold, const float* input, flo
 // Spans shorter than this run through the groups: a few runs do not repay what the held runs
 // take to begin and end a span.
 inline constexpr int kShortestHeldRuns = 64;
+// Both channels' runs side by side repay their start and end from shorter spans: the 32-frame
+// blocks of live hosts run them.
+inline constexpr int kShortestStereoHeldRuns = 32;
 
-// One channel's span where the wide hold fits: fully wet and finite, its held runs.
+// One channel's span where the wide hold fits: fully wet, its held runs where they can run.
 template <bool Accumulate, bool Quantise>
 void runSpan(const UnfilteredSetup& setup, Hold& hold, const float* input, float* output,
              int count) {
     if constexpr (!Accumulate) {
         if (setup.fullyWet && count >= kShortestHeldRuns) {
-            // Apart, the inputs are still there to run the span anew should one not be finite.
             if (separate(input, output, count)) {
-                const Hold start = hold;
-                if (runHeldRuns<Quantise, true>(setup, hold, input, output, count)) return;
-                hold = start;
-            } else if (allFinite(input, count)) {
+                runHeldRuns<Quantise, true>(setup, hold, input, output, count);
+                return;
+            }
+            if (allFinite(input, count)) {
                 runHeldRuns<Quantise, false>(setup, hold, input, output, count);
                 return;
             }
         }
     }
     runGroups<Accumulate, Quantise>(setup, hold, input, output, count);
+}
+
+// Both channels' spans, fully wet, where unfilteredStereoReady(): their held runs side by side
+// where the outputs lie apart and each channel's input and output too, or the inputs are
+// finite; else each channel's span in turn.
+// Out of line, as the groups are.
+template <bool Quantise>
+[[gnu::noinline]] void runBothSpans(EngineState& s, const float* const input[2], float* const output[2],
+                  int count) {
+    const UnfilteredSetup& setup = s.unfilteredSetup;
+    Hold holds[2] = {Hold(s, 0), Hold(s, 1)};
+    if (separate(output[0], output[1], count)) {
+        const bool apart =
+            separate(input[0], output[0], count) && separate(input[1], output[1], count);
+        if (apart || (allFinite(input[0], count) && allFinite(input[1], count))) {
+            (apart ? stereoHeldRuns<Quantise, true>(setup)
+                   : stereoHeldRuns<Quantise, false>(setup))(setup, holds, input, output, count);
+            holds[0].store(s, 0);
+            holds[1].store(s, 1);
+            return;
+        }
+    }
+    for (int c = 0; c < kNumChannels; ++c) {
+        runSpan<false, Quantise>(setup, holds[c], input[c], output[c], count);
+        holds[c].store(s, c);
+    }
 }
 
 }  // namespace unfiltered
@@ -192,26 +220,14 @@ template <bool Accumulate, bool Quantise>
     hold1.store(s, 1);
 }
 
-// Both channels, a group of each in turn, so one setup serves both and their chains overlap;
-// only where unfilteredStereoReady(). It leaves the state ready: it moves none of the values
-// readiness depends on but the counters, and a counter the chain has run stays above the
-// setup's floor. Out of line, so that the stereo entry jumps here with nothing saved.
+namespace unfiltered {
+
+// Both channels, a group of each in turn, so one setup serves both and their chains overlap.
 template <bool Accumulate, bool Quantise>
-[[gnu::noinline]] void runUnfilteredStereo(EngineState& s, const float* const input[2],
-                                           float* const output[2], int count) {
-    // Fully wet, each channel's runs are a chain of their own; channel 0's span, then
-    // channel 1's, as the plain chain runs them.
-    if (!Accumulate && s.unfilteredSetup.fullyWet && count >= unfiltered::kShortestHeldRuns) {
-        for (int c = 0; c < kNumChannels; ++c) {
-            Hold hold(s, c);
-            unfiltered::runSpan<Accumulate, Quantise>(s.unfilteredSetup, hold, input[c],
-                                                      output[c], count);
-            hold.store(s, c);
-        }
-        return;
-    }
+[[gnu::noinline]] void runBothGroups(EngineState& s, const float* const input[2],
+                                     float* const output[2], int count) {
     const WideRate steps(s.unfilteredSetup);
-    const unfiltered::WideMix<Accumulate, Quantise> mix(s.unfilteredSetup);
+    const WideMix<Accumulate, Quantise> mix(s.unfilteredSetup);
     WideHold wide0(s, 0), wide1(s, 1);
     // The groups run on one index counted up to 0 from below where the last whole one ends,
     // which is where the tails start.
@@ -228,6 +244,23 @@ template <bool Accumulate, bool Quantise>
     wide1.store(s, 1);
     if (grouped == count) return;
     runUnfilteredTails<Accumulate, Quantise>(s, in0, in1, out0, out1, count - grouped);
+}
+
+}  // namespace unfiltered
+
+// Both channels of a span; only where unfilteredStereoReady(). It leaves the state ready: it
+// moves none of the values readiness depends on but the counters, and a counter the chain has
+// run stays above the setup's floor. Out of line, so that the stereo entry jumps here with
+// nothing saved; it saves nothing either, but goes on to the span's way through the chain.
+template <bool Accumulate, bool Quantise>
+[[gnu::noinline]] void runUnfilteredStereo(EngineState& s, const float* const input[2],
+                                           float* const output[2], int count) {
+    if (!Accumulate && s.unfilteredSetup.fullyWet &&
+        count >= unfiltered::kShortestStereoHeldRuns) {
+        unfiltered::runBothSpans<Quantise>(s, input, output, count);
+        return;
+    }
+    unfiltered::runBothGroups<Accumulate, Quantise>(s, input, output, count);
 }
 #endif
 

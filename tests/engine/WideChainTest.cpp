@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,9 @@ enum class Entry {
     perChannel,
     perChannelAccumulating,
     inPlace,
-    channel0IntoChannel1
+    channel0IntoChannel1,
+    bothIntoOneOutput,
+    channel0InPlace
 };
 const Entry kEntries[] = {Entry::stereo,     Entry::stereoAccumulating,
                           Entry::perChannel, Entry::perChannelAccumulating,
@@ -128,6 +131,8 @@ struct Buffers {
             out[1] = store[1].data();
         }
         if (entry == Entry::channel0IntoChannel1) in[1] = out[0];
+        if (entry == Entry::bothIntoOneOutput) out[1] = out[0];
+        if (entry == Entry::channel0InPlace) out[0] = store[0].data();
     }
 };
 
@@ -164,9 +169,44 @@ bool sameBits(const float* a, const float* b, std::size_t n) {
 }
 
 std::string nameOf(Entry e) {
-    const char* names[] = {"stereo",   "stereo accumulating",     "per channel",
-                           "per channel accumulating", "in place", "channel 0 into channel 1"};
+    const char* names[] = {"stereo",
+                           "stereo accumulating",
+                           "per channel",
+                           "per channel accumulating",
+                           "in place",
+                           "channel 0 into channel 1",
+                           "both into one output",
+                           "channel 0 in place"};
     return names[static_cast<int>(e)];
+}
+
+// The spans through the kernel and through the plain chain from the case's start, found ready
+// first where `ready`; every buffer, counter and held value must come out the same.
+void expectTheSpansAsThePlainChain(const WideCase& c, Entry entry, const std::vector<float>& left,
+                                   const std::vector<float>& right, std::span<const int> spans,
+                                   bool ready) {
+    EngineState wide, plain;
+    settle(wide, c);
+    settle(plain, c);
+    Buffers wideBuffers(entry, left, right), plainBuffers(entry, left, right);
+    FloatModeScope mode;
+    if (ready) refreshUnfilteredReadiness(wide);
+    int done = 0;
+    for (int n : spans) {
+        runKernel(wide, entry, wideBuffers, done, n);
+        runPlain(plain, entry, plainBuffers, done, n);
+        done += n;
+    }
+    for (int ch = 0; ch < 4; ++ch) {
+        const float* wideOut = wideBuffers.store[ch].data();
+        const float* plainOut = plainBuffers.store[ch].data();
+        EXPECT_TRUE(sameBits(wideOut, plainOut, left.size())) << "buffer " << ch;
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+        EXPECT_EQ(wide.holdCounter[ch], plain.holdCounter[ch]) << "channel " << ch;
+        EXPECT_TRUE(sameBits(&wide.heldSample[ch], &plain.heldSample[ch], 1))
+            << "channel " << ch;
+    }
 }
 
 TEST(WideChain, MatchesThePlainChainBitForBitAtTheEdgesOfWhereItRuns) {
@@ -179,27 +219,66 @@ TEST(WideChain, MatchesThePlainChainBitForBitAtTheEdgesOfWhereItRuns) {
         const std::vector<float> right = signal(frames, 23, c.specialEvery);
         for (Entry entry : kEntries) {
             SCOPED_TRACE(std::string(c.name) + ", " + nameOf(entry));
-            EngineState wide, plain;
-            settle(wide, c);
-            settle(plain, c);
-            Buffers wideBuffers(entry, left, right), plainBuffers(entry, left, right);
-            FloatModeScope mode;
-            int done = 0;
-            for (int n : spans) {
-                runKernel(wide, entry, wideBuffers, done, n);
-                runPlain(plain, entry, plainBuffers, done, n);
-                done += n;
-            }
-            for (int ch = 0; ch < 4; ++ch) {
-                const float* wideOut = wideBuffers.store[ch].data();
-                const float* plainOut = plainBuffers.store[ch].data();
-                EXPECT_TRUE(sameBits(wideOut, plainOut, frames)) << "buffer " << ch;
-            }
+            expectTheSpansAsThePlainChain(c, entry, left, right, spans, false);
+        }
+    }
+}
+
+// Fully wet, both channels' held runs go side by side, each on its own counter, with one
+// quantiser step for a capture of each; they must give what channel 0's span and then
+// channel 1's give. Counters equal, apart by less than a step and by many, one channel
+// capturing at the span's first sample from below 0; runs of one to four groups of four and
+// longer; spans just below, at and above where the held runs start; non-finite inputs in one
+// channel or both, and huge ones; in place, one channel in place, and both channels into one
+// output.
+TEST(WideChain, BothChannelsHeldRunsSideBySideMatchThePlainChain) {
+    struct Special {
+        int channels;  // 1: channel 0, 2: channel 1, 3: both, at the same samples
+        float value;
+    };
+    struct RunsCase {
+        const char* name;
+        std::int32_t sampleRateHz;
+        std::int32_t holdRate;
+        std::int32_t counter[2];
+        std::int32_t bitIndex;
+        Special special;  // every 89th sample from the 40th on; channels 0: none
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const RunsCase cases[] = {
+        {"equal_counters", 44100, 4116, {0, 0}, 79, {0, 0}},
+        {"apart_by_less_than_a_step", 44100, 4116, {42944, 42000}, 79, {0, 0}},
+        {"apart_by_many_steps", 44100, 4116, {44100, 300}, 79, {0, 0}},
+        {"one_capturing_from_below_zero", 44100, 10000, {3, -4099}, 70, {0, 0}},
+        {"one_group_per_run", 44100, 11025, {44100, 11025}, 80, {0, 0}},
+        {"two_groups_per_run", 44100, 7000, {9, 7001}, 80, {0, 0}},
+        {"four_groups_per_run", 44100, 3000, {44100, 2999}, 100, {0, 0}},
+        {"five_groups_per_run", 48000, 2500, {1, 48000}, 60, {0, 0}},
+        {"long_runs_unquantised", 44100, 300, {44100, 1}, kBitIndexOff, {0, 0}},
+        {"rate_zero", 44100, 0, {0, 5}, 80, {0, 0}},
+        {"channel_0_not_finite", 44100, 4116, {42944, 42000}, 79, {1, inf}},
+        {"channel_1_not_finite", 44100, 4116, {42944, 42000}, 79, {2, std::nanf("")}},
+        {"infinities_of_both_signs", 44100, 4116, {1000, 1000}, 79, {3, -inf}},
+        {"huge_inputs", 44100, 4116, {42944, 42000}, 79, {3, 3e38f}},
+    };
+    const int spans[] = {64, 63, 65, 512, 4, 31, 32, 33, 300, 128, 1000};
+    int frames = 0;
+    for (int n : spans) frames += n;
+    const Entry entries[] = {Entry::stereo, Entry::inPlace, Entry::channel0InPlace,
+                             Entry::bothIntoOneOutput};
+    for (const RunsCase& rc : cases) {
+        std::vector<float> inputs[2] = {signal(frames, 31, 0), signal(frames, 37, 0)};
+        for (int k = 40; k < frames && rc.special.channels != 0; k += 89) {
             for (int ch = 0; ch < 2; ++ch) {
-                EXPECT_EQ(wide.holdCounter[ch], plain.holdCounter[ch]) << "channel " << ch;
-                EXPECT_TRUE(sameBits(&wide.heldSample[ch], &plain.heldSample[ch], 1))
-                    << "channel " << ch;
+                if ((rc.special.channels >> ch & 1) != 0) inputs[ch][k] = rc.special.value;
             }
+            if (rc.special.channels == 3 && rc.special.value == -inf) inputs[1][k] = inf;
+        }
+        const WideCase c = {rc.name, rc.sampleRateHz, rc.holdRate, {rc.counter[0], rc.counter[1]},
+                            rc.bitIndex, 1.0f, 0};
+        for (Entry entry : entries) {
+            SCOPED_TRACE(std::string(rc.name) + ", " + nameOf(entry));
+            expectTheSpansAsThePlainChain(c, entry, inputs[0], inputs[1], spans, true);
         }
     }
 }
