@@ -114,26 +114,69 @@ struct StereoStage {
     }
 };
 
-// Filter's sum of both stages for channels 0 and 1 at once.
-template <int Combination, bool TwoStages>
+// Filter's output of one stage (its sum plus the hold offset) for channels 0 and 1 at once.
+template <int Combination>
 struct StereoFilter {
-    StereoStage first, second;
+    StereoStage stage;
 
-    explicit StereoFilter(const FilterState& f) : first(f, 0), second(f, 2) {}
+    explicit StereoFilter(const FilterState& f) : stage(f, 0) {}
     __m128 run(__m128 x, __m128 cutoff, __m128 damping, __m128 offset) {
-        first.run(x, cutoff, damping);
-        __m128 y = stageOutput<Combination>(first.low, first.band, first.high) + offset;
-        if constexpr (TwoStages) {
-            second.run(y, cutoff, damping);
-            y = stageOutput<Combination>(second.low, second.band, second.high);
-        }
+        stage.run(x, cutoff, damping);
+        return stageOutput<Combination>(stage.low, stage.band, stage.high) + offset;
+    }
+    void store(FilterState& f) const { stage.store(f, 0); }
+};
+
+// Both stages of both channels in one vector, a sample apart: lanes 0 and 1 hold the first
+// stage of channels 0 and 1 at sample k (as FilterState orders them), lanes 2 and 3 their
+// second stage at sample k - 1, fed with what the first gave at k - 1 (plus the hold offset).
+// Each lane takes Stage's steps and rounds as they do, so the recurrences need three
+// registers instead of six, which the 32-bit build (8 vector registers) spilled on the
+// recurrence every sample.
+template <int Combination>
+struct SkewedStages {
+    __m128 low, band, high;
+
+    static SkewedStages ofBoth(const FilterState& f) {
+        return {_mm_loadu_ps(f.low), _mm_loadu_ps(f.band), _mm_loadu_ps(f.high)};
+    }
+    void storeBoth(FilterState& f) const {
+        _mm_storeu_ps(f.low, low);
+        _mm_storeu_ps(f.band, band);
+        _mm_storeu_ps(f.high, high);
+    }
+    // A step of every lane; answers each lane's sum.
+    __m128 run(__m128 x, __m128 f, __m128 q) {
+        band = band - f * high;
+        low = low - f * band;
+        high = x + q * band - low;
+        return stageOutput<Combination>(low, band, high);
+    }
+    // The step of the first sample, which has no second-stage step before it, and that of the
+    // second stage after the last sample: the other stage keeps its values.
+    __m128 runFirst(__m128 x, __m128 f, __m128 q) {
+        const SkewedStages before = *this;
+        const __m128 y = run(x, f, q);
+        low = _mm_shuffle_ps(low, before.low, _MM_SHUFFLE(3, 2, 1, 0));
+        band = _mm_shuffle_ps(band, before.band, _MM_SHUFFLE(3, 2, 1, 0));
+        high = _mm_shuffle_ps(high, before.high, _MM_SHUFFLE(3, 2, 1, 0));
         return y;
     }
-    void store(FilterState& f) const {
-        first.store(f, 0);
-        if constexpr (TwoStages) second.store(f, 2);
+    __m128 runSecond(__m128 x, __m128 f, __m128 q) {
+        const SkewedStages before = *this;
+        const __m128 y = run(x, f, q);
+        low = _mm_shuffle_ps(before.low, low, _MM_SHUFFLE(3, 2, 1, 0));
+        band = _mm_shuffle_ps(before.band, band, _MM_SHUFFLE(3, 2, 1, 0));
+        high = _mm_shuffle_ps(before.high, high, _MM_SHUFFLE(3, 2, 1, 0));
+        return y;
     }
 };
+
+// The second-stage input of the next step: the first stage's sums (lanes 0 and 1) plus the
+// hold offset, moved to lanes 2 and 3 beside the held values of the next sample.
+inline __m128 skewedInput(__m128 held, __m128 firstSums, __m128 offset) {
+    return _mm_movelh_ps(held, firstSums + offset);
+}
 #endif
 
 // Bypass: the held value goes on unfiltered, and cutoff and damping stand still.
@@ -187,6 +230,7 @@ void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* 
 template <typename FilterType, typename HoldType>
 void decimateFilterBoth(EngineState& s, const KernelCall& call, const float* const input[2],
                         float* const filtered[2], int count) {
+    if (count <= 0) return;
     const std::int32_t sampleRateHz = call.sampleRateHz;
     const std::int32_t holdRate = s.holdRate;
     const float cutoff = s.cutoff;
@@ -197,18 +241,40 @@ void decimateFilterBoth(EngineState& s, const KernelCall& call, const float* con
     float* out0 = filtered[0];
     float* out1 = filtered[1];
 #if defined(__SSE2__)
-    StereoFilter<FilterType::kCombination, FilterType::kTwoStages> filter(s.filter);
     const __m128 f = _mm_set1_ps(cutoff);
     const __m128 q = _mm_set1_ps(damping);
     const __m128 offset = _mm_set1_ps(kHoldOffset);
-    for (int k = 0; k < count; ++k) {
+    auto held = [&](int k) {
         const __m128 x0 = _mm_set_ss(hold0.step(holdRate, sampleRateHz, in0[k]));
         const __m128 x1 = _mm_set_ss(hold1.step(holdRate, sampleRateHz, in1[k]));
-        const __m128 y = filter.run(_mm_unpacklo_ps(x0, x1), f, q, offset);
-        _mm_store_ss(out0 + k, y);
-        _mm_store_ss(out1 + k, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+        return _mm_unpacklo_ps(x0, x1);
+    };
+    if constexpr (FilterType::kTwoStages) {
+        // Sample k's first stage beside sample k - 1's second; the second stage's sums, lanes 2
+        // and 3, are the filtered values.
+        auto store = [&](int k, __m128 y) {
+            _mm_store_ss(out0 + k, _mm_movehl_ps(y, y));
+            _mm_store_ss(out1 + k, _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 3, 3, 3)));
+        };
+        auto stages = SkewedStages<FilterType::kCombination>::ofBoth(s.filter);
+        const __m128 first = held(0);
+        __m128 sums = stages.runFirst(_mm_movelh_ps(first, first), f, q);
+        for (int k = 1; k < count; ++k) {
+            const __m128 y = stages.run(skewedInput(held(k), sums, offset), f, q);
+            store(k - 1, y);
+            sums = y;
+        }
+        store(count - 1, stages.runSecond(skewedInput(sums, sums, offset), f, q));
+        stages.storeBoth(s.filter);
+    } else {
+        StereoFilter<FilterType::kCombination> filter(s.filter);
+        for (int k = 0; k < count; ++k) {
+            const __m128 y = filter.run(held(k), f, q, offset);
+            _mm_store_ss(out0 + k, y);
+            _mm_store_ss(out1 + k, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+        }
+        filter.store(s.filter);
     }
-    filter.store(s.filter);
 #else
     FilterType filter0(s.filter, 0), filter1(s.filter, 1);
     for (int k = 0; k < count; ++k) {

@@ -3,12 +3,14 @@
 // (hold rate, cutoff and damping on their targets) and the per-channel fallback (any of them
 // ramping, spans longer than a pass buffer, channel 0 writing over channel 1's input), each
 // with every filter sum and slope, drive-free and driven, mix on its target and ramping,
-// quantised or not, replacing and accumulating, separate and shared buffers. A case is a run
-// of kernel calls, so held values, filter state and ramps cross call and pass boundaries.
+// quantised or not, replacing and accumulating, separate and shared buffers, finite inputs and
+// a NaN and infinities among them. A case is a run of kernel calls, so held values, filter
+// state and ramps cross call and pass boundaries.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -48,6 +50,7 @@ struct PathCase {
     Smoothed cutoff, damping, drive, mix;
     int bitIndex;
     std::vector<int> calls;  // frames of each successive kernel call
+    bool nonFinite = false;  // a NaN in channel 0's input and infinities in channel 1's
 };
 
 const PathCase kCases[] = {
@@ -103,6 +106,12 @@ const PathCase kCases[] = {
      96000, 96000, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.5f, 0.5f}, {1.0f, 1.0f}, 60, {1000, 24}},
     {"empty calls between spans", Entry::stereo, Layout::separate, false, 44100, 9000, 9000,
      {0.3f, 0.3f}, {0.4f, 0.4f}, {0.0f, 0.0f}, {1.0f, 1.0f}, 240, {0, 200, 0, 50}},
+    {"non-finite inputs, settled, driven and quantised", Entry::stereo, Layout::separate, false,
+     44100, 44100, 44100, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.5f, 0.5f}, {0.7f, 0.7f}, 81,
+     {1, 40, 200}, true},
+    {"non-finite inputs, coefficients ramping", Entry::stereo, Layout::inPlace, true, 44100,
+     30000, 44100, {0.9f, 0.2f}, {0.1f, 0.6f}, {0.0f, 0.0f}, {1.0f, 1.0f}, 240, {1, 40, 200},
+     true},
 };
 
 // Every output choice: bypass and the seven sums, each at 12 and 24 dB.
@@ -167,10 +176,16 @@ struct Buffers {
     int inputOf[2];
     int outputOf[2];
 
-    Buffers(Layout layout, int frames) {
+    Buffers(Layout layout, int frames, bool nonFinite) {
         storage[0] = noise(frames, 11);
         storage[1] = noise(frames, 23);
         for (float& v : storage[1]) v *= 1.5f;  // beyond full scale, for the drive's fold
+        if (nonFinite) {
+            // After the first call and within the second, so that both reach the state.
+            storage[0][20] = std::numeric_limits<float>::quiet_NaN();
+            storage[1][30] = std::numeric_limits<float>::infinity();
+            storage[1][31] = -std::numeric_limits<float>::infinity();
+        }
         storage[2] = noise(frames, 37);
         storage[3] = noise(frames, 41);
         switch (layout) {
@@ -260,8 +275,8 @@ TEST(KernelPaths, EveryProcessorPathMatchesThePlainChainBitForBit) {
             EngineState plain;
             prepare(kernel, c, f);
             prepare(plain, c, f);
-            Buffers kernelBuffers(c.layout, frames);
-            Buffers plainBuffers(c.layout, frames);
+            Buffers kernelBuffers(c.layout, frames, c.nonFinite);
+            Buffers plainBuffers(c.layout, frames, c.nonFinite);
             {
                 FloatModeScope mode;
                 int offset = 0;
