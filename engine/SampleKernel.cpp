@@ -127,11 +127,11 @@ struct StereoFilter {
     void store(FilterState& f) const { stage.store(f, 0); }
 };
 
-// Both stages of both channels in one vector, a sample apart: lanes 0 and 1 hold the first
-// stage of channels 0 and 1 at sample k (as FilterState orders them), lanes 2 and 3 their
-// second stage at sample k - 1, fed with what the first gave at k - 1 (plus the hold offset).
-// Each lane takes Stage's steps and rounds as they do, so the recurrences need three
-// registers instead of six, which the 32-bit build (8 vector registers) spilled on the
+// Both stages in one vector, a sample apart: lanes 0 and 1 hold the first stage of channels 0
+// and 1 at sample k (as FilterState orders them), lanes 2 and 3 their second stage at sample
+// k - 1, fed with what the first gave at k - 1 (plus the hold offset); one channel alone takes
+// lanes 0 and 2. Each lane takes Stage's steps and rounds as they do, so the recurrences need
+// three registers instead of six, which the 32-bit build (8 vector registers) spilled on the
 // recurrence every sample.
 template <int Combination>
 struct SkewedStages {
@@ -140,10 +140,20 @@ struct SkewedStages {
     static SkewedStages ofBoth(const FilterState& f) {
         return {_mm_loadu_ps(f.low), _mm_loadu_ps(f.band), _mm_loadu_ps(f.high)};
     }
+    static SkewedStages ofChannel(const FilterState& f, int c) {
+        return {_mm_setr_ps(f.low[c], 0.0f, f.low[2 + c], 0.0f),
+                _mm_setr_ps(f.band[c], 0.0f, f.band[2 + c], 0.0f),
+                _mm_setr_ps(f.high[c], 0.0f, f.high[2 + c], 0.0f)};
+    }
     void storeBoth(FilterState& f) const {
         _mm_storeu_ps(f.low, low);
         _mm_storeu_ps(f.band, band);
         _mm_storeu_ps(f.high, high);
+    }
+    void storeChannel(FilterState& f, int c) const {
+        storeLanes(f.low, c, low);
+        storeLanes(f.band, c, band);
+        storeLanes(f.high, c, high);
     }
     // A step of every lane; answers each lane's sum.
     __m128 run(__m128 x, __m128 f, __m128 q) {
@@ -170,6 +180,12 @@ struct SkewedStages {
         high = _mm_shuffle_ps(before.high, high, _MM_SHUFFLE(3, 2, 1, 0));
         return y;
     }
+
+private:
+    static void storeLanes(float* values, int c, __m128 v) {
+        values[c] = _mm_cvtss_f32(v);
+        values[2 + c] = _mm_cvtss_f32(_mm_movehl_ps(v, v));
+    }
 };
 
 // The second-stage input of the next step: the first stage's sums (lanes 0 and 1) plus the
@@ -189,9 +205,70 @@ struct NoFilter {
 template <typename FilterType>
 constexpr bool kRampsCoefficients = !std::is_same_v<FilterType, NoFilter>;
 
+#if defined(__SSE2__)
+// decimateFilter at 24 dB, both stages in SkewedStages' lanes 0 and 2: each coefficient a
+// pair, this sample's in lane 0 for the first stage and the sample before's in lane 2 for the
+// second.
+template <int Combination>
+void decimateTwoStages(EngineState& s, const KernelCall& call, int c, const float* input,
+                       float* filtered, int count) {
+    if (count <= 0) return;
+    const std::int32_t sampleRateHz = call.sampleRateHz;
+    const std::int32_t holdTarget = s.holdRateTarget;
+    const float cutoffTarget = s.cutoffTarget;
+    const float dampingTarget = s.dampingTarget;
+    const float step = call.smoothStep;
+    std::int32_t holdRate = s.holdRate;
+    float cutoff = s.cutoff;
+    float damping = s.damping;
+    Hold hold(s, c);
+    auto stages = SkewedStages<Combination>::ofChannel(s.filter, c);
+    const __m128 offset = _mm_set1_ps(kHoldOffset);
+    // The held value of sample k, the ramps moved on to it.
+    auto held = [&](int k) {
+        holdRate = rampTowards(holdRate, holdTarget, call.rateStep);
+        const float x = hold.step(holdRate, sampleRateHz, input[k]);
+        cutoff = rampTowards(cutoff, cutoffTarget, step);
+        damping = rampTowards(damping, dampingTarget, step);
+        return _mm_set1_ps(x);
+    };
+    const __m128 first = held(0);
+    __m128 f = _mm_set1_ps(cutoff);
+    __m128 q = _mm_set1_ps(damping);
+    __m128 sums = stages.runFirst(first, f, q);
+    for (int k = 1; k < count; ++k) {
+        const __m128 x = held(k);
+        f = _mm_movelh_ps(_mm_set1_ps(cutoff), f);
+        q = _mm_movelh_ps(_mm_set1_ps(damping), q);
+        const __m128 y = stages.run(skewedInput(x, sums, offset), f, q);
+        _mm_store_ss(filtered + k - 1, _mm_movehl_ps(y, y));
+        sums = y;
+    }
+    const __m128 last = stages.runSecond(skewedInput(sums, sums, offset), _mm_movelh_ps(f, f),
+                                         _mm_movelh_ps(q, q));
+    _mm_store_ss(filtered + count - 1, _mm_movehl_ps(last, last));
+    s.holdRate = holdRate;
+    s.cutoff = cutoff;
+    s.damping = damping;
+    hold.store(s, c);
+    stages.storeChannel(s.filter, c);
+}
+#endif
+
+template <typename FilterType>
+constexpr bool kSkewsStages = false;
+template <int Combination>
+constexpr bool kSkewsStages<Filter<Combination, true>> = true;
+
 template <typename FilterType>
 void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* input,
                     float* filtered, int count) {
+#if defined(__SSE2__)
+    if constexpr (kSkewsStages<FilterType>) {
+        decimateTwoStages<FilterType::kCombination>(s, call, c, input, filtered, count);
+        return;
+    }
+#endif
     const std::int32_t sampleRateHz = call.sampleRateHz;
     const std::int32_t holdTarget = s.holdRateTarget;
     const float cutoffTarget = s.cutoffTarget;
