@@ -230,16 +230,16 @@ void decimateTwoStages(EngineState& s, const KernelCall& call, int c, const floa
         const float x = hold.step(holdRate, sampleRateHz, input[k]);
         cutoff = rampTowards(cutoff, cutoffTarget, step);
         damping = rampTowards(damping, dampingTarget, step);
-        return _mm_set1_ps(x);
+        return _mm_set_ss(x);
     };
     const __m128 first = held(0);
     __m128 f = _mm_set1_ps(cutoff);
     __m128 q = _mm_set1_ps(damping);
-    __m128 sums = stages.runFirst(first, f, q);
+    __m128 sums = stages.runFirst(_mm_movelh_ps(first, first), f, q);
     for (int k = 1; k < count; ++k) {
         const __m128 x = held(k);
-        f = _mm_movelh_ps(_mm_set1_ps(cutoff), f);
-        q = _mm_movelh_ps(_mm_set1_ps(damping), q);
+        f = _mm_movelh_ps(_mm_set_ss(cutoff), f);
+        q = _mm_movelh_ps(_mm_set_ss(damping), q);
         const __m128 y = stages.run(skewedInput(x, sums, offset), f, q);
         _mm_store_ss(filtered + k - 1, _mm_movehl_ps(y, y));
         sums = y;
