@@ -205,6 +205,36 @@ struct NoFilter {
 template <typename FilterType>
 constexpr bool kRampsCoefficients = !std::is_same_v<FilterType, NoFilter>;
 
+// What a per-channel pass moves on every sample, read from the state and written back: the
+// hold rate and the hold, and where a filter runs, its cutoff and damping.
+template <bool RampsCoefficients>
+struct ChannelRamps {
+    std::int32_t sampleRateHz, rateStep, holdTarget, holdRate;
+    float cutoffTarget, dampingTarget, step, cutoff, damping;
+    Hold hold;
+
+    ChannelRamps(const EngineState& s, const KernelCall& call, int c)
+        : sampleRateHz(call.sampleRateHz), rateStep(call.rateStep), holdTarget(s.holdRateTarget),
+          holdRate(s.holdRate), cutoffTarget(s.cutoffTarget), dampingTarget(s.dampingTarget),
+          step(call.smoothStep), cutoff(s.cutoff), damping(s.damping), hold(s, c) {}
+    // The held value of the next sample, every ramp moved on to it.
+    float next(float input) {
+        holdRate = rampTowards(holdRate, holdTarget, rateStep);
+        const float x = hold.step(holdRate, sampleRateHz, input);
+        if constexpr (RampsCoefficients) {
+            cutoff = rampTowards(cutoff, cutoffTarget, step);
+            damping = rampTowards(damping, dampingTarget, step);
+        }
+        return x;
+    }
+    void store(EngineState& s, int c) const {
+        s.holdRate = holdRate;
+        s.cutoff = cutoff;
+        s.damping = damping;
+        hold.store(s, c);
+    }
+};
+
 #if defined(__SSE2__)
 // decimateFilter at 24 dB, both stages in SkewedStages' lanes 0 and 2: each coefficient a
 // pair, this sample's in lane 0 for the first stage and the sample before's in lane 2 for the
@@ -213,33 +243,18 @@ template <int Combination>
 void decimateTwoStages(EngineState& s, const KernelCall& call, int c, const float* input,
                        float* filtered, int count) {
     if (count <= 0) return;
-    const std::int32_t sampleRateHz = call.sampleRateHz;
-    const std::int32_t holdTarget = s.holdRateTarget;
-    const float cutoffTarget = s.cutoffTarget;
-    const float dampingTarget = s.dampingTarget;
-    const float step = call.smoothStep;
-    std::int32_t holdRate = s.holdRate;
-    float cutoff = s.cutoff;
-    float damping = s.damping;
-    Hold hold(s, c);
+    ChannelRamps<true> ramps(s, call, c);
     auto stages = SkewedStages<Combination>::ofChannel(s.filter, c);
     const __m128 offset = _mm_set1_ps(kHoldOffset);
-    // The held value of sample k, the ramps moved on to it.
-    auto held = [&](int k) {
-        holdRate = rampTowards(holdRate, holdTarget, call.rateStep);
-        const float x = hold.step(holdRate, sampleRateHz, input[k]);
-        cutoff = rampTowards(cutoff, cutoffTarget, step);
-        damping = rampTowards(damping, dampingTarget, step);
-        return _mm_set_ss(x);
-    };
+    auto held = [&](int k) { return _mm_set_ss(ramps.next(input[k])); };
     const __m128 first = held(0);
-    __m128 f = _mm_set1_ps(cutoff);
-    __m128 q = _mm_set1_ps(damping);
+    __m128 f = _mm_set1_ps(ramps.cutoff);
+    __m128 q = _mm_set1_ps(ramps.damping);
     __m128 sums = stages.runFirst(_mm_movelh_ps(first, first), f, q);
     for (int k = 1; k < count; ++k) {
         const __m128 x = held(k);
-        f = _mm_movelh_ps(_mm_set_ss(cutoff), f);
-        q = _mm_movelh_ps(_mm_set_ss(damping), q);
+        f = _mm_movelh_ps(_mm_set_ss(ramps.cutoff), f);
+        q = _mm_movelh_ps(_mm_set_ss(ramps.damping), q);
         const __m128 y = stages.run(skewedInput(x, sums, offset), f, q);
         _mm_store_ss(filtered + k - 1, _mm_movehl_ps(y, y));
         sums = y;
@@ -247,10 +262,7 @@ void decimateTwoStages(EngineState& s, const KernelCall& call, int c, const floa
     const __m128 last = stages.runSecond(skewedInput(sums, sums, offset), _mm_movelh_ps(f, f),
                                          _mm_movelh_ps(q, q));
     _mm_store_ss(filtered + count - 1, _mm_movehl_ps(last, last));
-    s.holdRate = holdRate;
-    s.cutoff = cutoff;
-    s.damping = damping;
-    hold.store(s, c);
+    ramps.store(s, c);
     stages.storeChannel(s.filter, c);
 }
 #endif
@@ -269,36 +281,21 @@ void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* 
         return;
     }
 #endif
-    const std::int32_t sampleRateHz = call.sampleRateHz;
-    const std::int32_t holdTarget = s.holdRateTarget;
-    const float cutoffTarget = s.cutoffTarget;
-    const float dampingTarget = s.dampingTarget;
-    const float step = call.smoothStep;
-    std::int32_t holdRate = s.holdRate;
-    float cutoff = s.cutoff;
-    float damping = s.damping;
-    Hold hold(s, c);
+    ChannelRamps<kRampsCoefficients<FilterType>> ramps(s, call, c);
     FilterType filter(s.filter, c);
     int k = 0;
     if constexpr (!kRampsCoefficients<FilterType>) {
         // Unfiltered, the held values are the pass's output.
-        if (holdRate == holdTarget) {
-            k = holdSpanWide(hold, holdRate, sampleRateHz, input, filtered, count);
+        if (ramps.holdRate == ramps.holdTarget) {
+            k = holdSpanWide(ramps.hold, ramps.holdRate, ramps.sampleRateHz, input, filtered,
+                             count);
         }
     }
     for (; k < count; ++k) {
-        holdRate = rampTowards(holdRate, holdTarget, call.rateStep);
-        const float x = hold.step(holdRate, sampleRateHz, input[k]);
-        if constexpr (kRampsCoefficients<FilterType>) {
-            cutoff = rampTowards(cutoff, cutoffTarget, step);
-            damping = rampTowards(damping, dampingTarget, step);
-        }
-        filtered[k] = filter.run(x, cutoff, damping);
+        const float x = ramps.next(input[k]);
+        filtered[k] = filter.run(x, ramps.cutoff, ramps.damping);
     }
-    s.holdRate = holdRate;
-    s.cutoff = cutoff;
-    s.damping = damping;
-    hold.store(s, c);
+    ramps.store(s, c);
     filter.store(s.filter, c);
 }
 
