@@ -417,26 +417,34 @@ void quantiseSpan(const KernelCall& call, float* values, int count) {
     for (; k < count; ++k) values[k] = truncTowardZero(values[k] * bits.scale) * bits.inverse;
 }
 
-// The mix with no drive and mix on its target: every sample is independent. Each group of four
-// reads its inputs before writing its outputs, so input and output may be one buffer.
-template <bool Accumulate>
-void mixSettled(const EngineState& s, const float* input, float* output, const float* wetValues,
-                int count) {
-    const float wet = s.mix;
-    const float dry = 1.0f - s.mix;
-    int k = 0;
+// The mix on its target from sample k on, and where Driven the drive too, on a target other
+// than 0, with the sines in sine[]: every sample is independent. Each group of four reads its
+// inputs before writing its outputs, so input and output may be one buffer.
+template <bool Accumulate, bool Driven>
+void mixSettled(float mix, float drive, const float* input, float* output,
+                const float* wetValues, const float* sine, int k, int count) {
+    const float wet = mix;
+    const float dry = 1.0f - mix;
+    const float keep = 1.0f - drive;
 #if defined(__SSE2__)
     const __m128 vWet = _mm_set1_ps(wet);
     const __m128 vDry = _mm_set1_ps(dry);
+    const __m128 vDrive = _mm_set1_ps(drive);
+    const __m128 vKeep = _mm_set1_ps(keep);
     for (; k + 4 <= count; k += 4) {
-        __m128 r = _mm_add_ps(_mm_mul_ps(vDry, _mm_loadu_ps(input + k)),
-                              _mm_mul_ps(vWet, _mm_load_ps(wetValues + k)));
+        __m128 y = _mm_loadu_ps(wetValues + k);
+        if constexpr (Driven) {
+            y = _mm_add_ps(_mm_mul_ps(vDrive, _mm_loadu_ps(sine + k)), _mm_mul_ps(vKeep, y));
+        }
+        __m128 r = _mm_add_ps(_mm_mul_ps(vDry, _mm_loadu_ps(input + k)), _mm_mul_ps(vWet, y));
         if constexpr (Accumulate) r = _mm_add_ps(_mm_loadu_ps(output + k), r);
         _mm_storeu_ps(output + k, r);
     }
 #endif
     for (; k < count; ++k) {
-        const float r = dry * input[k] + wet * wetValues[k];
+        float y = wetValues[k];
+        if constexpr (Driven) y = drive * sine[k] + keep * y;
+        const float r = dry * input[k] + wet * y;
         output[k] = Accumulate ? output[k] + r : r;
     }
 }
@@ -489,13 +497,14 @@ void cachedSineSpan(const float* values, float* sine, int count) {
 
 // Quantiser, drive and mix. DriveOn false means drive and its target are both 0, so the sine
 // is never needed; MixRamps false means mix sits on its target. The sines are taken in a
-// loop of their own, so the ramps around them stay in registers.
+// loop of their own, so the ramps around them stay in registers. Once the drive reaches its
+// target beside a settled mix, the rest of the span runs four samples at a time.
 template <bool Accumulate, bool Quantise, bool DriveOn, bool MixRamps>
 void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input,
                       float* output, float* filtered, float* sine, int count) {
     if constexpr (Quantise) quantiseSpan(call, filtered, count);
     if constexpr (!DriveOn && !MixRamps) {
-        mixSettled<Accumulate>(s, input, output, filtered, count);
+        mixSettled<Accumulate, false>(s.mix, 0.0f, input, output, filtered, sine, 0, count);
         return;
     }
     if constexpr (DriveOn && Quantise) cachedSineSpan(filtered, sine, count);
@@ -505,7 +514,12 @@ void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input
     const float mixTarget = call.mixTarget;
     float drive = s.drive;
     float mix = s.mix;
-    for (int k = 0; k < count; ++k) {
+    int k = 0;
+    for (; k < count; ++k) {
+        // From a drive on its target on, with the mix on its own, nothing moves.
+        if constexpr (DriveOn && !MixRamps) {
+            if (drive == driveTarget) break;
+        }
         float y = filtered[k];
         if constexpr (DriveOn) {
             drive = rampTowards(drive, driveTarget, step);
@@ -517,6 +531,13 @@ void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input
             output[k] = output[k] + r;
         } else {
             output[k] = r;
+        }
+    }
+    if constexpr (DriveOn && !MixRamps) {
+        if (drive != 0.0f) {
+            mixSettled<Accumulate, true>(mix, drive, input, output, filtered, sine, k, count);
+        } else {
+            mixSettled<Accumulate, false>(mix, drive, input, output, filtered, sine, k, count);
         }
     }
     s.drive = drive;
