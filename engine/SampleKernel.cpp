@@ -114,17 +114,25 @@ struct StereoStage {
     }
 };
 
-// Filter's output of one stage (its sum plus the hold offset) for channels 0 and 1 at once.
-template <int Combination>
+// Filter's sum of both stages for channels 0 and 1 at once.
+template <int Combination, bool TwoStages>
 struct StereoFilter {
-    StereoStage stage;
+    StereoStage first, second;
 
-    explicit StereoFilter(const FilterState& f) : stage(f, 0) {}
+    explicit StereoFilter(const FilterState& f) : first(f, 0), second(f, 2) {}
     __m128 run(__m128 x, __m128 cutoff, __m128 damping, __m128 offset) {
-        stage.run(x, cutoff, damping);
-        return stageOutput<Combination>(stage.low, stage.band, stage.high) + offset;
+        first.run(x, cutoff, damping);
+        __m128 y = stageOutput<Combination>(first.low, first.band, first.high) + offset;
+        if constexpr (TwoStages) {
+            second.run(y, cutoff, damping);
+            y = stageOutput<Combination>(second.low, second.band, second.high);
+        }
+        return y;
     }
-    void store(FilterState& f) const { stage.store(f, 0); }
+    void store(FilterState& f) const {
+        first.store(f, 0);
+        if constexpr (TwoStages) second.store(f, 2);
+    }
 };
 
 // Both stages in one vector, a sample apart: lanes 0 and 1 hold the first stage of channels 0
@@ -267,6 +275,10 @@ void decimateTwoStages(EngineState& s, const KernelCall& call, int c, const floa
 }
 #endif
 
+// Spans shorter than this run the two stages one after the other: the skewed steps take one
+// step more than there are samples, besides moving their state in and out of lanes.
+constexpr int kSkewedFrom = 4;
+
 template <typename FilterType>
 constexpr bool kSkewsStages = false;
 template <int Combination>
@@ -277,8 +289,10 @@ void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* 
                     float* filtered, int count) {
 #if defined(__SSE2__)
     if constexpr (kSkewsStages<FilterType>) {
-        decimateTwoStages<FilterType::kCombination>(s, call, c, input, filtered, count);
-        return;
+        if (count >= kSkewedFrom) {
+            decimateTwoStages<FilterType::kCombination>(s, call, c, input, filtered, count);
+            return;
+        }
     }
 #endif
     ChannelRamps<kRampsCoefficients<FilterType>> ramps(s, call, c);
@@ -323,7 +337,7 @@ void decimateFilterBoth(EngineState& s, const KernelCall& call, const float* con
         const __m128 x1 = _mm_set_ss(hold1.step(holdRate, sampleRateHz, in1[k]));
         return _mm_unpacklo_ps(x0, x1);
     };
-    if constexpr (FilterType::kTwoStages) {
+    if (FilterType::kTwoStages && count >= kSkewedFrom) {
         // Sample k's first stage beside sample k - 1's second; the second stage's sums, lanes 2
         // and 3, are the filtered values.
         auto store = [&](int k, __m128 y) {
@@ -341,7 +355,7 @@ void decimateFilterBoth(EngineState& s, const KernelCall& call, const float* con
         store(count - 1, stages.runSecond(skewedInput(sums, sums, offset), f, q));
         stages.storeBoth(s.filter);
     } else {
-        StereoFilter<FilterType::kCombination> filter(s.filter);
+        StereoFilter<FilterType::kCombination, FilterType::kTwoStages> filter(s.filter);
         for (int k = 0; k < count; ++k) {
             const __m128 y = filter.run(held(k), f, q, offset);
             _mm_store_ss(out0 + k, y);
@@ -518,7 +532,7 @@ void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input
     for (; k < count; ++k) {
         // From a drive on its target on, with the mix on its own, nothing moves.
         if constexpr (DriveOn && !MixRamps) {
-            if (drive == driveTarget) break;
+            if (drive == driveTarget && count - k >= 4) break;
         }
         float y = filtered[k];
         if constexpr (DriveOn) {

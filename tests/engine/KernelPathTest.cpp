@@ -78,6 +78,9 @@ const PathCase kCases[] = {
      {0.3f, 0.3f}, {0.4f, 0.4f}, {0.2f, 0.2f}, {1.0f, 1.0f}, 240, {300, 400}},
     {"cutoff and damping ramping, then settled", Entry::stereo, Layout::separate, false, 44100,
      44100, 44100, {1.0f, 0.2f}, {0.0f, 0.9f}, {0.0f, 0.0f}, {1.0f, 1.0f}, 240, {50, 50, 500}},
+    {"cutoff and damping ramping, spans of three to five", Entry::stereo, Layout::separate,
+     true, 44100, 20000, 20000, {0.9f, 0.3f}, {0.1f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}, 240,
+     {3, 4, 5, 3, 200}},
     {"damping alone ramping", Entry::stereo, Layout::separate, false, 44100, 15000, 15000,
      {0.25f, 0.25f}, {0.4f, 0.5f}, {0.4f, 0.4f}, {1.0f, 1.0f}, 240, {10, 100}},
     {"cutoff alone ramping", Entry::stereo, Layout::separate, true, 44100, 15000, 15000,
@@ -110,7 +113,7 @@ const PathCase kCases[] = {
     // beside spans shorter than a group: the rest of the span takes four samples at a time.
     {"drive reaching its target on a span's first sample", Entry::stereo, Layout::separate,
      false, 44100, 9000, 9000, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.6f, 0.603f}, {0.8f, 0.8f}, 81,
-     {1, 1, 6, 300}},
+     {1, 1, 4, 6, 300}},
     {"drive reaching its target three samples in, in place, accumulating", Entry::stereo,
      Layout::inPlace, true, 44100, 9000, 9000, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.3f, 0.314f},
      {1.0f, 1.0f}, 240, {7, 9, 200}},
