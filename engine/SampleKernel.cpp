@@ -1,9 +1,9 @@
 // The kernel runs in two passes over a span: the serial recurrences (hold-rate ramp,
 // sample-and-hold, cutoff and damping ramps, filter stages) in one tight loop that keeps
 // their state in registers, then quantiser, drive and mix from the buffered values, where the
-// sine call no longer forces the filter state out of registers and the drive-free case runs
-// four samples at a time. Every quantity still takes its steps in sample order, so the output
-// is that of the one-pass chain bit for bit.
+// sine call no longer forces the filter state out of registers and a drive that is off or on
+// its target runs four samples at a time. Every quantity still takes its steps in sample
+// order, so the output is that of the one-pass chain bit for bit.
 #include "SampleKernel.h"
 
 #include <bit>
@@ -530,7 +530,7 @@ void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input
     float mix = s.mix;
     int k = 0;
     for (; k < count; ++k) {
-        // From a drive on its target on, with the mix on its own, nothing moves.
+        // Once the drive sits on its target, as the mix does, nothing moves any more.
         if constexpr (DriveOn && !MixRamps) {
             if (drive == driveTarget && count - k >= 4) break;
         }
