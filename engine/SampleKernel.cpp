@@ -548,9 +548,9 @@ void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input
         }
     }
     if constexpr (DriveOn && !MixRamps) {
-        if (drive != 0.0f) {
+        if (k < count && drive != 0.0f) {
             mixSettled<Accumulate, true>(mix, drive, input, output, filtered, sine, k, count);
-        } else {
+        } else if (k < count) {
             mixSettled<Accumulate, false>(mix, drive, input, output, filtered, sine, k, count);
         }
     }
