@@ -1,10 +1,10 @@
 // The kernel runs in two passes over a span: the serial recurrences (hold-rate ramp,
 // sample-and-hold, cutoff and damping ramps, filter stages) in one tight loop that keeps
 // their state in registers, then quantiser, drive and mix from the buffered values, where the
-// sine call no longer forces the filter state out of registers and the drive-free case runs
-// four samples at a time. Every quantity still takes its steps in sample order, so the output
-// is that of the one-pass chain bit for bit. A span of one frame runs that one-pass chain
-// itself (runFrame): there the passes' start costs more than the samples.
+// sine call no longer forces the filter state out of registers and a drive that is off or on
+// its target runs four samples at a time. Every quantity still takes its steps in sample
+// order, so the output is that of the one-pass chain bit for bit. A span of one frame runs
+// that one-pass chain itself (runFrame): there the passes' start costs more than the samples.
 #include "SampleKernel.h"
 
 #include <bit>
@@ -136,6 +136,73 @@ struct StereoFilter {
         if constexpr (TwoStages) second.store(f, 2);
     }
 };
+
+// Both stages in one vector, a sample apart: lanes 0 and 1 hold the first stage of channels 0
+// and 1 at sample k (as FilterState orders them), lanes 2 and 3 their second stage at sample
+// k - 1, fed with what the first gave at k - 1 (plus the hold offset); one channel alone takes
+// lanes 0 and 2. Each lane takes Stage's steps and rounds as they do, so the recurrences need
+// three registers instead of six, which the 32-bit build (8 vector registers) spilled on the
+// recurrence every sample.
+template <int Combination>
+struct SkewedStages {
+    __m128 low, band, high;
+
+    static SkewedStages ofBoth(const FilterState& f) {
+        return {_mm_loadu_ps(f.low), _mm_loadu_ps(f.band), _mm_loadu_ps(f.high)};
+    }
+    static SkewedStages ofChannel(const FilterState& f, int c) {
+        return {_mm_setr_ps(f.low[c], 0.0f, f.low[2 + c], 0.0f),
+                _mm_setr_ps(f.band[c], 0.0f, f.band[2 + c], 0.0f),
+                _mm_setr_ps(f.high[c], 0.0f, f.high[2 + c], 0.0f)};
+    }
+    void storeBoth(FilterState& f) const {
+        _mm_storeu_ps(f.low, low);
+        _mm_storeu_ps(f.band, band);
+        _mm_storeu_ps(f.high, high);
+    }
+    void storeChannel(FilterState& f, int c) const {
+        storeLanes(f.low, c, low);
+        storeLanes(f.band, c, band);
+        storeLanes(f.high, c, high);
+    }
+    // A step of every lane; answers each lane's sum.
+    __m128 run(__m128 x, __m128 f, __m128 q) {
+        band = band - f * high;
+        low = low - f * band;
+        high = x + q * band - low;
+        return stageOutput<Combination>(low, band, high);
+    }
+    // The step of the first sample, which has no second-stage step before it, and that of the
+    // second stage after the last sample: the other stage keeps its values.
+    __m128 runFirst(__m128 x, __m128 f, __m128 q) {
+        const SkewedStages before = *this;
+        const __m128 y = run(x, f, q);
+        low = _mm_shuffle_ps(low, before.low, _MM_SHUFFLE(3, 2, 1, 0));
+        band = _mm_shuffle_ps(band, before.band, _MM_SHUFFLE(3, 2, 1, 0));
+        high = _mm_shuffle_ps(high, before.high, _MM_SHUFFLE(3, 2, 1, 0));
+        return y;
+    }
+    __m128 runSecond(__m128 x, __m128 f, __m128 q) {
+        const SkewedStages before = *this;
+        const __m128 y = run(x, f, q);
+        low = _mm_shuffle_ps(before.low, low, _MM_SHUFFLE(3, 2, 1, 0));
+        band = _mm_shuffle_ps(before.band, band, _MM_SHUFFLE(3, 2, 1, 0));
+        high = _mm_shuffle_ps(before.high, high, _MM_SHUFFLE(3, 2, 1, 0));
+        return y;
+    }
+
+private:
+    static void storeLanes(float* values, int c, __m128 v) {
+        values[c] = _mm_cvtss_f32(v);
+        values[2 + c] = _mm_cvtss_f32(_mm_movehl_ps(v, v));
+    }
+};
+
+// The second-stage input of the next step: the first stage's sums (lanes 0 and 1) plus the
+// hold offset, moved to lanes 2 and 3 beside the held values of the next sample.
+inline __m128 skewedInput(__m128 held, __m128 firstSums, __m128 offset) {
+    return _mm_movelh_ps(held, firstSums + offset);
+}
 #endif
 
 // Bypass: the held value goes on unfiltered, and cutoff and damping stand still.
@@ -148,39 +215,103 @@ struct NoFilter {
 template <typename FilterType>
 constexpr bool kRampsCoefficients = !std::is_same_v<FilterType, NoFilter>;
 
+// What a per-channel pass moves on every sample, read from the state and written back: the
+// hold rate and the hold, and where a filter runs, its cutoff and damping.
+template <bool RampsCoefficients>
+struct ChannelRamps {
+    std::int32_t sampleRateHz, rateStep, holdTarget, holdRate;
+    float cutoffTarget, dampingTarget, step, cutoff, damping;
+    Hold hold;
+
+    ChannelRamps(const EngineState& s, const KernelCall& call, int c)
+        : sampleRateHz(call.sampleRateHz), rateStep(call.rateStep), holdTarget(s.holdRateTarget),
+          holdRate(s.holdRate), cutoffTarget(s.cutoffTarget), dampingTarget(s.dampingTarget),
+          step(call.smoothStep), cutoff(s.cutoff), damping(s.damping), hold(s, c) {}
+    // The held value of the next sample, every ramp moved on to it.
+    float next(float input) {
+        holdRate = rampTowards(holdRate, holdTarget, rateStep);
+        const float x = hold.step(holdRate, sampleRateHz, input);
+        if constexpr (RampsCoefficients) {
+            cutoff = rampTowards(cutoff, cutoffTarget, step);
+            damping = rampTowards(damping, dampingTarget, step);
+        }
+        return x;
+    }
+    void store(EngineState& s, int c) const {
+        s.holdRate = holdRate;
+        s.cutoff = cutoff;
+        s.damping = damping;
+        hold.store(s, c);
+    }
+};
+
+#if defined(__SSE2__)
+// decimateFilter at 24 dB, both stages in SkewedStages' lanes 0 and 2: each coefficient a
+// pair, this sample's in lane 0 for the first stage and the sample before's in lane 2 for the
+// second.
+template <int Combination>
+void decimateTwoStages(EngineState& s, const KernelCall& call, int c, const float* input,
+                       float* filtered, int count) {
+    if (count <= 0) return;
+    ChannelRamps<true> ramps(s, call, c);
+    auto stages = SkewedStages<Combination>::ofChannel(s.filter, c);
+    const __m128 offset = _mm_set1_ps(kHoldOffset);
+    auto held = [&](int k) { return _mm_set_ss(ramps.next(input[k])); };
+    const __m128 first = held(0);
+    __m128 f = _mm_set1_ps(ramps.cutoff);
+    __m128 q = _mm_set1_ps(ramps.damping);
+    __m128 sums = stages.runFirst(_mm_movelh_ps(first, first), f, q);
+    for (int k = 1; k < count; ++k) {
+        const __m128 x = held(k);
+        f = _mm_movelh_ps(_mm_set_ss(ramps.cutoff), f);
+        q = _mm_movelh_ps(_mm_set_ss(ramps.damping), q);
+        const __m128 y = stages.run(skewedInput(x, sums, offset), f, q);
+        _mm_store_ss(filtered + k - 1, _mm_movehl_ps(y, y));
+        sums = y;
+    }
+    const __m128 last = stages.runSecond(skewedInput(sums, sums, offset), _mm_movelh_ps(f, f),
+                                         _mm_movelh_ps(q, q));
+    _mm_store_ss(filtered + count - 1, _mm_movehl_ps(last, last));
+    ramps.store(s, c);
+    stages.storeChannel(s.filter, c);
+}
+#endif
+
+// Spans shorter than this run the two stages one after the other: the skewed steps take one
+// step more than there are samples, besides moving their state in and out of lanes.
+constexpr int kSkewedFrom = 4;
+
+template <typename FilterType>
+constexpr bool kSkewsStages = false;
+template <int Combination>
+constexpr bool kSkewsStages<Filter<Combination, true>> = true;
+
 template <typename FilterType>
 void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* input,
                     float* filtered, int count) {
-    const std::int32_t sampleRateHz = call.sampleRateHz;
-    const std::int32_t holdTarget = s.holdRateTarget;
-    const float cutoffTarget = s.cutoffTarget;
-    const float dampingTarget = s.dampingTarget;
-    const float step = call.smoothStep;
-    std::int32_t holdRate = s.holdRate;
-    float cutoff = s.cutoff;
-    float damping = s.damping;
-    Hold hold(s, c);
+#if defined(__SSE2__)
+    if constexpr (kSkewsStages<FilterType>) {
+        if (count >= kSkewedFrom) {
+            decimateTwoStages<FilterType::kCombination>(s, call, c, input, filtered, count);
+            return;
+        }
+    }
+#endif
+    ChannelRamps<kRampsCoefficients<FilterType>> ramps(s, call, c);
     FilterType filter(s.filter, c);
     int k = 0;
     if constexpr (!kRampsCoefficients<FilterType>) {
         // Unfiltered, the held values are the pass's output.
-        if (holdRate == holdTarget) {
-            k = holdSpanWide(hold, holdRate, sampleRateHz, input, filtered, count);
+        if (ramps.holdRate == ramps.holdTarget) {
+            k = holdSpanWide(ramps.hold, ramps.holdRate, ramps.sampleRateHz, input, filtered,
+                             count);
         }
     }
     for (; k < count; ++k) {
-        holdRate = rampTowards(holdRate, holdTarget, call.rateStep);
-        const float x = hold.step(holdRate, sampleRateHz, input[k]);
-        if constexpr (kRampsCoefficients<FilterType>) {
-            cutoff = rampTowards(cutoff, cutoffTarget, step);
-            damping = rampTowards(damping, dampingTarget, step);
-        }
-        filtered[k] = filter.run(x, cutoff, damping);
+        const float x = ramps.next(input[k]);
+        filtered[k] = filter.run(x, ramps.cutoff, ramps.damping);
     }
-    s.holdRate = holdRate;
-    s.cutoff = cutoff;
-    s.damping = damping;
-    hold.store(s, c);
+    ramps.store(s, c);
     filter.store(s.filter, c);
 }
 
@@ -189,6 +320,7 @@ void decimateFilter(EngineState& s, const KernelCall& call, int c, const float* 
 template <typename FilterType, typename HoldType>
 void decimateFilterBoth(EngineState& s, const KernelCall& call, const float* const input[2],
                         float* const filtered[2], int count) {
+    if (count <= 0) return;
     const std::int32_t sampleRateHz = call.sampleRateHz;
     const std::int32_t holdRate = s.holdRate;
     const float cutoff = s.cutoff;
@@ -199,18 +331,40 @@ void decimateFilterBoth(EngineState& s, const KernelCall& call, const float* con
     float* out0 = filtered[0];
     float* out1 = filtered[1];
 #if defined(__SSE2__)
-    StereoFilter<FilterType::kCombination, FilterType::kTwoStages> filter(s.filter);
     const __m128 f = _mm_set1_ps(cutoff);
     const __m128 q = _mm_set1_ps(damping);
     const __m128 offset = _mm_set1_ps(kHoldOffset);
-    for (int k = 0; k < count; ++k) {
+    auto held = [&](int k) {
         const __m128 x0 = _mm_set_ss(hold0.step(holdRate, sampleRateHz, in0[k]));
         const __m128 x1 = _mm_set_ss(hold1.step(holdRate, sampleRateHz, in1[k]));
-        const __m128 y = filter.run(_mm_unpacklo_ps(x0, x1), f, q, offset);
-        _mm_store_ss(out0 + k, y);
-        _mm_store_ss(out1 + k, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+        return _mm_unpacklo_ps(x0, x1);
+    };
+    if (FilterType::kTwoStages && count >= kSkewedFrom) {
+        // Sample k's first stage beside sample k - 1's second; the second stage's sums, lanes 2
+        // and 3, are the filtered values.
+        auto store = [&](int k, __m128 y) {
+            _mm_store_ss(out0 + k, _mm_movehl_ps(y, y));
+            _mm_store_ss(out1 + k, _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 3, 3, 3)));
+        };
+        auto stages = SkewedStages<FilterType::kCombination>::ofBoth(s.filter);
+        const __m128 first = held(0);
+        __m128 sums = stages.runFirst(_mm_movelh_ps(first, first), f, q);
+        for (int k = 1; k < count; ++k) {
+            const __m128 y = stages.run(skewedInput(held(k), sums, offset), f, q);
+            store(k - 1, y);
+            sums = y;
+        }
+        store(count - 1, stages.runSecond(skewedInput(sums, sums, offset), f, q));
+        stages.storeBoth(s.filter);
+    } else {
+        StereoFilter<FilterType::kCombination, FilterType::kTwoStages> filter(s.filter);
+        for (int k = 0; k < count; ++k) {
+            const __m128 y = filter.run(held(k), f, q, offset);
+            _mm_store_ss(out0 + k, y);
+            _mm_store_ss(out1 + k, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+        }
+        filter.store(s.filter);
     }
-    filter.store(s.filter);
 #else
     FilterType filter0(s.filter, 0), filter1(s.filter, 1);
     for (int k = 0; k < count; ++k) {
@@ -279,26 +433,34 @@ void quantiseSpan(const KernelCall& call, float* values, int count) {
     for (; k < count; ++k) values[k] = truncTowardZero(values[k] * bits.scale) * bits.inverse;
 }
 
-// The mix with no drive and mix on its target: every sample is independent. Each group of four
-// reads its inputs before writing its outputs, so input and output may be one buffer.
-template <bool Accumulate>
-void mixSettled(const EngineState& s, const float* input, float* output, const float* wetValues,
-                int count) {
-    const float wet = s.mix;
-    const float dry = 1.0f - s.mix;
-    int k = 0;
+// The mix on its target from sample k on, and where Driven the drive too, on a target other
+// than 0, with the sines in sine[]: every sample is independent. Each group of four reads its
+// inputs before writing its outputs, so input and output may be one buffer.
+template <bool Accumulate, bool Driven>
+void mixSettled(float mix, float drive, const float* input, float* output,
+                const float* wetValues, const float* sine, int k, int count) {
+    const float wet = mix;
+    const float dry = 1.0f - mix;
+    const float keep = 1.0f - drive;
 #if defined(__SSE2__)
     const __m128 vWet = _mm_set1_ps(wet);
     const __m128 vDry = _mm_set1_ps(dry);
+    const __m128 vDrive = _mm_set1_ps(drive);
+    const __m128 vKeep = _mm_set1_ps(keep);
     for (; k + 4 <= count; k += 4) {
-        __m128 r = _mm_add_ps(_mm_mul_ps(vDry, _mm_loadu_ps(input + k)),
-                              _mm_mul_ps(vWet, _mm_load_ps(wetValues + k)));
+        __m128 y = _mm_loadu_ps(wetValues + k);
+        if constexpr (Driven) {
+            y = _mm_add_ps(_mm_mul_ps(vDrive, _mm_loadu_ps(sine + k)), _mm_mul_ps(vKeep, y));
+        }
+        __m128 r = _mm_add_ps(_mm_mul_ps(vDry, _mm_loadu_ps(input + k)), _mm_mul_ps(vWet, y));
         if constexpr (Accumulate) r = _mm_add_ps(_mm_loadu_ps(output + k), r);
         _mm_storeu_ps(output + k, r);
     }
 #endif
     for (; k < count; ++k) {
-        const float r = dry * input[k] + wet * wetValues[k];
+        float y = wetValues[k];
+        if constexpr (Driven) y = drive * sine[k] + keep * y;
+        const float r = dry * input[k] + wet * y;
         output[k] = Accumulate ? output[k] + r : r;
     }
 }
@@ -351,13 +513,14 @@ void cachedSineSpan(const float* values, float* sine, int count) {
 
 // Quantiser, drive and mix. DriveOn false means drive and its target are both 0, so the sine
 // is never needed; MixRamps false means mix sits on its target. The sines are taken in a
-// loop of their own, so the ramps around them stay in registers.
+// loop of their own, so the ramps around them stay in registers. Once the drive reaches its
+// target beside a settled mix, the rest of the span runs four samples at a time.
 template <bool Accumulate, bool Quantise, bool DriveOn, bool MixRamps>
 void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input,
                       float* output, float* filtered, float* sine, int count) {
     if constexpr (Quantise) quantiseSpan(call, filtered, count);
     if constexpr (!DriveOn && !MixRamps) {
-        mixSettled<Accumulate>(s, input, output, filtered, count);
+        mixSettled<Accumulate, false>(s.mix, 0.0f, input, output, filtered, sine, 0, count);
         return;
     }
     if constexpr (DriveOn && Quantise) cachedSineSpan(filtered, sine, count);
@@ -367,7 +530,12 @@ void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input
     const float mixTarget = call.mixTarget;
     float drive = s.drive;
     float mix = s.mix;
-    for (int k = 0; k < count; ++k) {
+    int k = 0;
+    for (; k < count; ++k) {
+        // Once the drive sits on its target, as the mix does, nothing moves any more.
+        if constexpr (DriveOn && !MixRamps) {
+            if (drive == driveTarget && count - k >= 4) break;
+        }
         float y = filtered[k];
         if constexpr (DriveOn) {
             drive = rampTowards(drive, driveTarget, step);
@@ -379,6 +547,13 @@ void quantiseDriveMix(EngineState& s, const KernelCall& call, const float* input
             output[k] = output[k] + r;
         } else {
             output[k] = r;
+        }
+    }
+    if constexpr (DriveOn && !MixRamps) {
+        if (k < count && drive != 0.0f) {
+            mixSettled<Accumulate, true>(mix, drive, input, output, filtered, sine, k, count);
+        } else if (k < count) {
+            mixSettled<Accumulate, false>(mix, drive, input, output, filtered, sine, k, count);
         }
     }
     s.drive = drive;

@@ -12,6 +12,10 @@
 
 #include "Sine.h"
 
+#if defined(__i386__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 inline constexpr int kSineCacheBits = 11;
@@ -23,13 +27,27 @@ extern std::atomic<std::uint64_t> sineCache[1 << kSineCacheBits];
 [[gnu::noinline]] std::uint32_t takeDriveSine(std::atomic<std::uint64_t>& entry,
                                               std::uint32_t bits, float argument);
 
+// The entry of an argument's bits.
+inline std::uint32_t sineCacheIndex(std::uint32_t bits) {
+    return (bits * 2654435761u) >> (32 - kSineCacheBits);
+}
+
 inline float cachedDriveSine(float argument) {
     const auto bits = std::bit_cast<std::uint32_t>(argument);
-    std::atomic<std::uint64_t>& entry = sineCache[(bits * 2654435761u) >> (32 - kSineCacheBits)];
+    std::atomic<std::uint64_t>& entry = sineCache[sineCacheIndex(bits)];
     const std::uint64_t word = entry.load(std::memory_order_relaxed);
+#if defined(__i386__) && defined(__SSE2__)
+    // The 32-bit build loads the word into an SSE register; its halves are taken there, where
+    // as an integer they would pass through the stack to reach two general registers.
+    const __m128i halves = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&word));
+    if (static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_epi64(halves, 32))) == bits) {
+        return _mm_cvtss_f32(_mm_castsi128_ps(halves));
+    }
+#else
     if (static_cast<std::uint32_t>(word >> 32) == bits) {
         return std::bit_cast<float>(static_cast<std::uint32_t>(word));
     }
+#endif
     return std::bit_cast<float>(takeDriveSine(entry, bits, argument));
 }
 

@@ -4,8 +4,9 @@
 // ramping, spans longer than a pass buffer, channel 0 writing over channel 1's input) and the
 // one-pass chain of a single frame, between them and on their own, each
 // with every filter sum and slope, drive-free and driven, mix on its target and ramping,
-// quantised or not, replacing and accumulating, separate and shared buffers. A case is a run
-// of kernel calls, so held values, filter state and ramps cross call and pass boundaries.
+// quantised or not, replacing and accumulating, separate and shared buffers, finite inputs and
+// a NaN and infinities among them. A case is a run of kernel calls, so held values, filter
+// state and ramps cross call and pass boundaries.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -60,7 +62,7 @@ struct PathCase {
     Smoothed cutoff, damping, drive, mix;
     int bitIndex;
     std::vector<int> calls;  // frames of each successive kernel call
-    bool nonFinite = false;  // inputs with NaN and infinities among them
+    bool nonFinite = false;  // NaNs and infinities among the inputs of both channels
     // What other threads set between calls.
     std::vector<Retarget> retargets = {};
 };
@@ -97,6 +99,9 @@ const PathCase kCases[] = {
      {0.3f, 0.3f}, {0.4f, 0.4f}, {0.2f, 0.2f}, {1.0f, 1.0f}, 240, {300, 400}},
     {"cutoff and damping ramping, then settled", Entry::stereo, Layout::separate, false, 44100,
      44100, 44100, {1.0f, 0.2f}, {0.0f, 0.9f}, {0.0f, 0.0f}, {1.0f, 1.0f}, 240, {50, 50, 500}},
+    {"cutoff and damping ramping, spans of three to five", Entry::stereo, Layout::separate,
+     true, 44100, 20000, 20000, {0.9f, 0.3f}, {0.1f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}, 240,
+     {3, 4, 5, 3, 200}},
     {"damping alone ramping", Entry::stereo, Layout::separate, false, 44100, 15000, 15000,
      {0.25f, 0.25f}, {0.4f, 0.5f}, {0.4f, 0.4f}, {1.0f, 1.0f}, 240, {10, 100}},
     {"cutoff alone ramping", Entry::stereo, Layout::separate, true, 44100, 15000, 15000,
@@ -174,6 +179,26 @@ const PathCase kCases[] = {
      Entry::stereo, Layout::separate, false, 44100, 9000, 9000, {0.3f, 0.3f}, {0.4f, 0.4f},
      {0.0f, 0.0f}, {0.8f, 0.8f}, 81, runs({{1, 300}, {20, 1}, {2, 300}}), false,
      {{1, NAN, 8000}, {21, NAN, 44100}}},
+    // The drive reaching its target within a span, at a few places in a group of four and
+    // beside spans shorter than a group: the rest of the span takes four samples at a time.
+    {"drive reaching its target on a span's first sample", Entry::stereo, Layout::separate,
+     false, 44100, 9000, 9000, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.6f, 0.603f}, {0.8f, 0.8f}, 81,
+     {1, 1, 4, 6, 300}},
+    {"drive reaching its target three samples in, in place, accumulating", Entry::stereo,
+     Layout::inPlace, true, 44100, 9000, 9000, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.3f, 0.314f},
+     {1.0f, 1.0f}, 240, {7, 9, 200}},
+    {"drive reaching its target after five samples, falling", Entry::stereo, Layout::separate,
+     false, 44100, 44100, 44100, {0.3f, 0.3f}, {0.4f, 0.4f}, {1.0f, 0.976f}, {0.5f, 0.5f}, 240,
+     {6, 3, 5, 301}},
+    {"drive on its target, spans shorter than a group", Entry::perChannel, Layout::separate,
+     true, 44100, 12000, 12000, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.7f, 0.7f}, {0.9f, 0.9f}, 60,
+     {1, 2, 3, 4, 5, 6, 7}},
+    {"non-finite inputs, settled, driven and quantised", Entry::stereo, Layout::separate, false,
+     44100, 44100, 44100, {0.3f, 0.3f}, {0.4f, 0.4f}, {0.5f, 0.5f}, {0.7f, 0.7f}, 81,
+     {1, 40, 200}, true},
+    {"non-finite inputs, coefficients ramping", Entry::stereo, Layout::inPlace, true, 44100,
+     30000, 44100, {0.9f, 0.2f}, {0.1f, 0.6f}, {0.0f, 0.0f}, {1.0f, 1.0f}, 240, {1, 40, 200},
+     true},
 };
 
 // Every output choice: bypass and the seven sums, each at 12 and 24 dB.
@@ -242,6 +267,12 @@ struct Buffers {
         storage[0] = noise(frames, 11);
         storage[1] = noise(frames, 23);
         for (float& v : storage[1]) v *= 1.5f;  // beyond full scale, for the drive's fold
+        if (nonFinite) {
+            // After the first call and within the second, so that both reach the state.
+            storage[0][20] = std::numeric_limits<float>::quiet_NaN();
+            storage[1][30] = std::numeric_limits<float>::infinity();
+            storage[1][31] = -std::numeric_limits<float>::infinity();
+        }
         storage[2] = noise(frames, 37);
         storage[3] = noise(frames, 41);
         if (nonFinite) {
