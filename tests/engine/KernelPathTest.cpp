@@ -332,14 +332,13 @@ void runPlain(EngineState& s, const PathCase& c, const FilterSetting& f, Buffers
     }
 }
 
-// Bit for bit, NaNs too. The plain chain is this file's own code, though, and the 32-bit
-// compiler orders one of its sums of two NaNs otherwise than the engine's, so there it passes
-// on the other NaN: in that build a NaN matches any NaN.
+// Bit for bit, but a NaN for a NaN. Which of two NaNs a sum or product passes on is the
+// compiler's choice of operand order, which differs between any two shapes of the same sum
+// (the plain chain's and a pass's, the 32-bit build's and the 64-bit one's), and nothing
+// downstream reads a NaN's sign or payload: a NaN stays a NaN until the state is cleared.
+// Where each NaN falls, every infinity and every finite value still match bit for bit.
 bool sameBits(float a, float b) {
-#if defined(__i386__)
-    if (std::isnan(a) && std::isnan(b)) return true;
-#endif
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool sameBits(const float* a, const float* b, int count) {
