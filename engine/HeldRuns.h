@@ -65,16 +65,22 @@ template <bool Mixed>
     return _mm_add_ps(_mm_mul_ps(_mm_setzero_ps(), input), y);
 }
 
-// Lane 0 of `value` as the output of input[from..to) in output[from..to).
+// Lane 0 of `value` as the output of input[from..to) in output[from..to). Four samples or
+// more take groups of four only, the last of them ending at `to`: where it overlaps the one
+// before, it stores the same outputs again.
 template <bool Mixed>
 inline void store(const float* input, float* output, int from, int to, __m128 value) {
     const __m128 all = _mm_shuffle_ps(value, value, 0);
-    int k = from;
-    for (; k + 4 <= to; k += 4) {
+    auto group = [&](int k) {
         const __m128 x = Mixed ? _mm_loadu_ps(input + k) : all;
         _mm_storeu_ps(output + k, outputOf<Mixed>(x, all));
+    };
+    if (to - from >= 4) {
+        for (int k = from; k < to - 4; k += 4) group(k);
+        group(to - 4);
+        return;
     }
-    for (; k < to; ++k) {
+    for (int k = from; k < to; ++k) {
         const __m128 x = Mixed ? _mm_load_ss(input + k) : all;
         _mm_store_ss(output + k, outputOf<Mixed>(x, all));
     }
