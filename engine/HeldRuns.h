@@ -27,13 +27,11 @@
 
 namespace engine {
 
-namespace heldruns {
-
-// values[0..count) x 0 ORed into `found`: x 0 gives a zero for every finite value and a NaN for
-// the others, and the bits of zeros ORed together stay a zero.
-inline __m128 orNonFinite(__m128 found, const float* values, int count) {
+// Whether none of values[0..count) is infinite or NaN: x 0 gives a zero for every finite value
+// and a NaN for the others, and the bits of zeros ORed together stay a zero.
+inline bool allFinite(const float* values, int count) {
     const __m128 zero = _mm_setzero_ps();
-    __m128 more = zero;
+    __m128 found = zero, more = zero;
     int k = 0;
     for (; k + 8 <= count; k += 8) {
         found = _mm_or_ps(found, _mm_mul_ps(_mm_loadu_ps(values + k), zero));
@@ -41,18 +39,7 @@ inline __m128 orNonFinite(__m128 found, const float* values, int count) {
     }
     for (; k + 4 <= count; k += 4) found = _mm_or_ps(found, _mm_mul_ps(_mm_loadu_ps(values + k), zero));
     for (; k < count; ++k) more = _mm_or_ps(more, _mm_mul_ss(_mm_load_ss(values + k), zero));
-    return _mm_or_ps(found, more);
-}
-
-inline bool noneFound(__m128 found) {
-    return _mm_movemask_ps(_mm_cmpneq_ps(found, _mm_setzero_ps())) == 0;
-}
-
-}  // namespace heldruns
-
-// Whether none of values[0..count) is infinite or NaN.
-inline bool allFinite(const float* values, int count) {
-    return heldruns::noneFound(heldruns::orNonFinite(_mm_setzero_ps(), values, count));
+    return _mm_movemask_ps(_mm_cmpneq_ps(_mm_or_ps(found, more), zero)) == 0;
 }
 
 namespace heldruns {
