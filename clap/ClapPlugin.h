@@ -44,7 +44,6 @@ public:
 
     FormatEffect& effect() { return *effect_; }
     const clap_host_t& host() const { return host_; }
-    const clap_plugin_t* record() const { return &record_; }
 
     // True unless the host's thread-check says the calling thread is not the main thread.
     bool onMainThread() const;

@@ -51,7 +51,6 @@ public:
     bool startProcessing();
     void stopProcessing();
     bool active() const { return active_; }
-    bool processing() const { return processing_; }
 
     // One process call as the audio thread: `inputs` and `outputs` are two channel pointers
     // each (either may be null for a call without buffers), `transport` may be null (a free

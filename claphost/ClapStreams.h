@@ -30,7 +30,6 @@ public:
     explicit InputStream(std::vector<std::uint8_t> bytes, std::uint64_t chunk = std::numeric_limits<std::uint64_t>::max(),
                          std::uint64_t failAfter = std::numeric_limits<std::uint64_t>::max());
     const clap_istream_t* stream() const { return &stream_; }
-    std::uint64_t position() const { return position_; }
 
 private:
     static std::int64_t read(const clap_istream_t* stream, void* buffer, std::uint64_t size);

@@ -77,8 +77,6 @@ private:
 std::unique_ptr<FormatEffect> FormatEffect::create() {
     std::unique_ptr<Effect> effect(new (std::nothrow) Effect());
     if (effect == nullptr) return nullptr;
-    // A VST 2 host resumes the effect before audio; resume only asks a host for MIDI.
-    effect->resume();
     return std::unique_ptr<FormatEffect>(new (std::nothrow) FormatEffect(std::move(effect)));
 }
 

@@ -19,7 +19,6 @@ public:
     // for every window of the display.
     std::optional<int> densityZoom(void* parent) override;
 
-    Window windowId() const { return window; }
     std::uintptr_t nativeWindow() const override { return window; }
 
 protected:

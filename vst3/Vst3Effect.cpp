@@ -258,7 +258,6 @@ vst3::tresult Vst3Effect::readState(vst3::IBStream* state) {
     if (!deserialiseState(bytes, static_cast<std::size_t>(total), record) || !dsp->loadState(record)) {
         return vst3::kResultFalse;
     }
-    dsp->takeChangedParameters();
     showEffectValues();
     shown[kProgramId].store(static_cast<float>(normalizedProgram(dsp->program())), relaxed);
     return vst3::kResultOk;
