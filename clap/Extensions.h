@@ -12,6 +12,9 @@
 
 namespace kravnikclap {
 
+// The one note port, which takes the MIDI control changes; its id and its index alike.
+inline constexpr clap_id kMidiPort = 0;
+
 extern const clap_plugin_audio_ports_t audioPortsExtension;
 extern const clap_plugin_note_ports_t notePortsExtension;
 extern const clap_plugin_latency_t latencyExtension;

@@ -10,7 +10,6 @@ namespace kravnikclap {
 namespace {
 
 constexpr clap_id kMainAudioPort = 0;
-constexpr clap_id kMidiPort = 0;
 
 std::uint32_t audioPortCount(const clap_plugin_t*, bool) { return 1; }
 

@@ -11,6 +11,7 @@
 #include <clap/process.h>
 
 #include "ClapPlugin.h"
+#include "Extensions.h"
 #include "Transport.h"
 
 namespace kravnikclap {
@@ -18,7 +19,6 @@ namespace kravnikclap {
 namespace {
 
 constexpr std::uint8_t kControlChange = 0xB0;
-constexpr std::uint16_t kMidiPort = 0;
 
 // The core events the plug-in reads, checked whole: another space or a short event is skipped.
 template <typename Event>

@@ -175,20 +175,8 @@ void FormatEffect::process(const float* const* inputs, float* const* outputs, st
 
 void FormatEffect::processBlock(std::int32_t frames, const engine::Transport* transport, const float* const* inputs,
                                 float* const* outputs) {
-    if (frames <= 0) {
-        beginBlock(frames, transport);
-        return;
-    }
-    // What beginBlock and the whole block's process do, without the steps they skip here.
-    render();
-    settleClock();
-    blockFrames = frames;
-    blockFramesLeft = 0;
-    hasBlockTransport = transport != nullptr;
-    if (hasBlockTransport) blockTransport = *transport;
-    effect->useTransport(hasBlockTransport ? &blockTransport : nullptr);
-    // The engine's signature takes writable inputs; it only reads them.
-    effect->processReplacing(const_cast<float**>(inputs), const_cast<float**>(outputs), frames);
+    beginBlock(frames, transport);
+    process(inputs, outputs, 0, frames);
 }
 
 void FormatEffect::render() {

@@ -31,7 +31,7 @@ CrushEffect::CrushEffect(vst::audioMasterCallback hostCallback)
     cEffect.processReplacing = processReplacingEntry;
     engine::buildEngine(engine);
     for (int i = 0; i < kNumPrograms; ++i) {
-        loadProgram(programs[i], i < kNumFactoryPrograms ? factoryPrograms[i] : initProgram);
+        loadProgram(programs[i], startingProgram(i));
     }
     currentProgramIndex.store(0, relaxed);
     currentProgram.store(&programs[0], relaxed);
