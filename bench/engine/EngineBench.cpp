@@ -122,6 +122,18 @@ void BM_DecimateQuantiseReference(benchmark::State& state) {
 }
 BENCHMARK(BM_DecimateQuantiseReference)->Arg(32)->Arg(512)->Arg(4096);
 
+// What every audio call pays however short it is: the rounding and flushing mode set on entry,
+// from the word kept from the call before, and the host's mode restored on return.
+void BM_CallFloatMode(benchmark::State& state) {
+    engine::FloatModeMemo memo;
+    float value = 1.0f;
+    for (auto _ : state) {
+        engine::FloatModeScope mode(memo);
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(BM_CallFloatMode);
+
 }  // namespace
 
 BENCHMARK_MAIN();

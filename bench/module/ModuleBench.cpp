@@ -93,8 +93,13 @@ void smallAgainstLargeBlocks(benchmark::State& state, const testhost::Module* mo
     const int setting = static_cast<int>(state.range(0));
     const bool playing = state.range(1) != 0;
     const int smallBlock = static_cast<int>(state.range(2));
-    HostedEffect small(*module, setting, playing);
-    HostedEffect large(*module, setting, playing);
+    // On the heap, where a DAW keeps its plug-in hosts and their time records: on this stack,
+    // about four launches in ten ran every small call some 20 ns slower, by where the stack
+    // happened to start, and neither placement of the effect's own memory changed that.
+    const auto smallOwned = std::make_unique<HostedEffect>(*module, setting, playing);
+    const auto largeOwned = std::make_unique<HostedEffect>(*module, setting, playing);
+    HostedEffect& small = *smallOwned;
+    HostedEffect& large = *largeOwned;
     if (!small.loaded() || !large.loaded()) {
         state.SkipWithError("the module gave no effect");
         return;
