@@ -19,24 +19,24 @@ std::string refusal(const clap_plugin_entry_t* entry) {
 }  // namespace
 
 std::unique_ptr<Module> Module::load(const std::string& path, std::string& error) {
-    void* library = openLibrary(path, error);
+    void* library = loader::openLibrary(path, error);
     if (library == nullptr) return nullptr;
-    const auto* entry = static_cast<const clap_plugin_entry_t*>(librarySymbol(library, "clap_entry"));
+    const auto* entry = static_cast<const clap_plugin_entry_t*>(loader::librarySymbol(library, "clap_entry"));
     if (std::string why = refusal(entry); !why.empty()) {
-        closeLibrary(library);
+        loader::closeLibrary(library);
         error = path + " " + why;
         return nullptr;
     }
     // A refused init forbids every further call, deinit included.
     if (!entry->init(path.c_str())) {
-        closeLibrary(library);
+        loader::closeLibrary(library);
         error = path + " refused init";
         return nullptr;
     }
     const auto* factory = static_cast<const clap_plugin_factory_t*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
     if (factory == nullptr) {
         entry->deinit();
-        closeLibrary(library);
+        loader::closeLibrary(library);
         error = path + " has no plug-in factory";
         return nullptr;
     }
@@ -48,7 +48,7 @@ Module::Module(void* library, const clap_plugin_entry_t* entry, const clap_plugi
 
 Module::~Module() {
     entry_->deinit();
-    closeLibrary(library_);
+    loader::closeLibrary(library_);
 }
 
 }  // namespace claphost

@@ -1,14 +1,14 @@
 #include "Module.h"
 
-#include <dlfcn.h>
+#include "Library.h"
 
 namespace testhost {
 
 namespace {
 
-PluginEntry findEntry(void* handle) {
+PluginEntry findEntry(void* library) {
     for (const char* name : {"VSTPluginMain", "main"}) {
-        if (void* symbol = dlsym(handle, name)) return reinterpret_cast<PluginEntry>(symbol);
+        if (auto entry = loader::libraryFunction<PluginEntry>(library, name)) return entry;
     }
     return nullptr;
 }
@@ -16,25 +16,20 @@ PluginEntry findEntry(void* handle) {
 }  // namespace
 
 std::unique_ptr<Module> Module::load(const std::string& path, std::string& error) {
-    // RTLD_LOCAL keeps two modules' symbols apart, as a real host must.
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* reason = dlerror();
-        error = std::string("cannot load the module: ") + (reason ? reason : path.c_str());
-        return nullptr;
-    }
-    PluginEntry entry = findEntry(handle);
+    void* library = loader::openLibrary(path, error);
+    if (library == nullptr) return nullptr;
+    PluginEntry entry = findEntry(library);
     if (!entry) {
-        dlclose(handle);
+        loader::closeLibrary(library);
         error = path + " is not a VST 2 module: it has neither VSTPluginMain nor main";
         return nullptr;
     }
-    return std::unique_ptr<Module>(new Module(handle, entry, path));
+    return std::unique_ptr<Module>(new Module(library, entry, path));
 }
 
 Module::Module(void* handle, PluginEntry entry, std::string path)
     : handle_(handle), entry_(entry), path_(std::move(path)) {}
 
-Module::~Module() { dlclose(handle_); }
+Module::~Module() { loader::closeLibrary(handle_); }
 
 }  // namespace testhost

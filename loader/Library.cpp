@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace claphost {
+namespace loader {
 
 void* openLibrary(const std::string& path, std::string& error) {
     // RTLD_LOCAL keeps two plug-ins' symbols apart, as a real host must.
@@ -18,4 +18,4 @@ void* librarySymbol(void* library, const char* name) { return dlsym(library, nam
 
 void closeLibrary(void* library) { dlclose(library); }
 
-}  // namespace claphost
+}  // namespace loader

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace claphost {
+namespace loader {
 
 void* openLibrary(const std::string& path, std::string& error) {
     // No error boxes: a plug-in that does not load is an answer, not a dialog.
@@ -14,11 +14,11 @@ void* openLibrary(const std::string& path, std::string& error) {
     return library;
 }
 
-// Through void*: FARPROC is a generic function pointer type; clap_entry is data.
+// Through void*: FARPROC is a generic function pointer type, and a symbol may be data.
 void* librarySymbol(void* library, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
 void closeLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
 
-}  // namespace claphost
+}  // namespace loader
