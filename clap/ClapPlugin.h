@@ -56,10 +56,9 @@ public:
 
     // Audio thread: a host block, its events applied and its changes reported.
     void processBlock(const clap_process_t& audio);
-    // Audio thread in process, else main thread, never at once (CLAP's rule for process and
-    // flush): applies the list's parameter values; with `audio` also queues its MIDI control
-    // changes and renders the block, split at each value's frame.
-    void applyEvents(const clap_input_events_t* in, const clap_process_t* audio);
+    // Audio thread while active, else main thread, never during process (CLAP's rule for
+    // flush): applies the list's parameter values.
+    void applyFlushEvents(const clap_input_events_t* in);
     // Same threads: tells the host what the panel edited and what the effect changed itself.
     void reportChanges(const clap_output_events_t* out);
 
@@ -88,6 +87,9 @@ private:
 
     // Audio thread: the effect's block announced with the host's transport; its frames.
     std::int32_t beginBlock(const clap_process_t& audio);
+    // Audio thread: queues the block's MIDI control changes and renders it, split at each
+    // parameter value's frame.
+    void applyBlockEvents(const clap_process_t& audio);
 
     template <typename Extension>
     const Extension* hostExtension(const char* id) const;

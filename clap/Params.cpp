@@ -66,7 +66,7 @@ bool textToValue(const clap_plugin_t*, clap_id id, const char* display, double* 
 void flush(const clap_plugin_t* plugin, const clap_input_events_t* in, const clap_output_events_t* out) {
     ClapPlugin& self = ClapPlugin::of(plugin);
     if (!self.active() && !self.onMainThread()) return;
-    self.applyEvents(in, nullptr);
+    self.applyFlushEvents(in);
     self.reportChanges(out);
 }
 

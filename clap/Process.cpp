@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include <clap/events.h>
 #include <clap/process.h>
@@ -82,6 +83,21 @@ std::int32_t framesOf(const clap_process_t& audio) {
     return static_cast<std::int32_t>(std::min<std::uint32_t>(audio.frames_count, INT32_MAX));
 }
 
+// A parameter's new value as the plug-in takes it: clamped to 0..1, at the event's frame.
+struct ValueChange {
+    std::int32_t index;
+    float value;
+    std::uint32_t time;
+};
+
+// None for another event, a parameter the plug-in has not, or NaN.
+std::optional<ValueChange> valueChange(const clap_event_header_t* header) {
+    const auto* change = coreEvent<clap_event_param_value_t>(header, CLAP_EVENT_PARAM_VALUE);
+    if (change == nullptr || change->param_id >= kNumParams || std::isnan(change->value)) return std::nullopt;
+    return ValueChange{static_cast<std::int32_t>(change->param_id),
+                       static_cast<float>(std::clamp(change->value, 0.0, 1.0)), change->header.time};
+}
+
 std::uint32_t eventCount(const clap_input_events_t* in) {
     return in != nullptr && in->size != nullptr && in->get != nullptr ? in->size(in) : 0;
 }
@@ -103,51 +119,54 @@ void ClapPlugin::processBlock(const clap_process_t& audio) {
         const BlockTransport transport(audio.transport, sampleRate_.load(std::memory_order_relaxed));
         effect_->processBlock(framesOf(audio), transport.get(), inputs.pointers, outputs.pointers);
     } else {
-        applyEvents(audio.in_events, &audio);
+        applyBlockEvents(audio);
     }
     reportChanges(audio.out_events);
 }
 
-void ClapPlugin::applyEvents(const clap_input_events_t* in, const clap_process_t* audio) {
+void ClapPlugin::applyBlockEvents(const clap_process_t& audio) {
+    const clap_input_events_t* in = audio.in_events;
     const std::uint32_t count = eventCount(in);
     // A VST 2 host delivers a block's MIDI before the call, and the effect applies it at its
-    // next control update whatever the frame: the same here, so both formats sound alike. A
-    // flush carries parameter values only.
-    for (std::uint32_t i = 0; i < count && audio != nullptr; ++i) {
+    // next control update whatever the frame: the same here, so both formats sound alike.
+    for (std::uint32_t i = 0; i < count; ++i) {
         const auto* midi = coreEvent<clap_event_midi_t>(in->get(in, i), CLAP_EVENT_MIDI);
         if (midi != nullptr && midi->port_index == kMidiPort && (midi->data[0] & 0xF0) == kControlChange) {
             effect_->controlChange(midi->data[1], midi->data[2]);
         }
     }
 
-    const Channels inputs(audio != nullptr ? audio->audio_inputs : nullptr, audio != nullptr ? audio->audio_inputs_count : 0);
-    const Channels outputs(audio != nullptr ? audio->audio_outputs : nullptr,
-                           audio != nullptr ? audio->audio_outputs_count : 0);
-    const std::int32_t frames = audio != nullptr ? beginBlock(*audio) : 0;
-
+    const Channels inputs(audio.audio_inputs, audio.audio_inputs_count);
+    const Channels outputs(audio.audio_outputs, audio.audio_outputs_count);
+    const std::int32_t frames = beginBlock(audio);
     std::int32_t done = 0;
     std::uint32_t moved = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const auto* change = coreEvent<clap_event_param_value_t>(in->get(in, i), CLAP_EVENT_PARAM_VALUE);
-        if (change == nullptr || change->param_id >= kNumParams || std::isnan(change->value)) continue;
+        const std::optional<ValueChange> change = valueChange(in->get(in, i));
+        if (!change) continue;
         // Frames past the block's end act at its end; a host's list out of order acts where
-        // the block has got to.
-        const auto at = static_cast<std::int32_t>(std::min<std::uint32_t>(change->header.time, frames));
+        // the block has got to. The spans before the change are rendered first.
+        const auto at = static_cast<std::int32_t>(std::min<std::uint32_t>(change->time, frames));
         if (at > done) {
             effect_->process(inputs.pointers, outputs.pointers, done, at - done);
             done = at;
         }
-        const auto index = static_cast<std::int32_t>(change->param_id);
-        const auto value = static_cast<float>(std::clamp(change->value, 0.0, 1.0));
-        // In a block the spans before the change are rendered first; a flush has none.
-        if (audio != nullptr) {
-            effect_->changeParameter(index, value);
-        } else {
-            effect_->setParameter(index, value);
-        }
-        moved |= std::uint32_t{1} << index;
+        effect_->changeParameter(change->index, change->value);
+        moved |= std::uint32_t{1} << change->index;
     }
     if (frames > done) effect_->process(inputs.pointers, outputs.pointers, done, frames - done);
+    if (moved != 0) markForPanel(moved);
+}
+
+void ClapPlugin::applyFlushEvents(const clap_input_events_t* in) {
+    const std::uint32_t count = eventCount(in);
+    std::uint32_t moved = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::optional<ValueChange> change = valueChange(in->get(in, i));
+        if (!change) continue;
+        effect_->setParameter(change->index, change->value);
+        moved |= std::uint32_t{1} << change->index;
+    }
     if (moved != 0) markForPanel(moved);
 }
 

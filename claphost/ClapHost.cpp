@@ -35,27 +35,13 @@ std::size_t Host::timerCount() const {
 
 Host::Requests Host::requests() const {
     Requests r;
-    r.restart = restart_.load(relaxed);
-    r.process = process_.load(relaxed);
-    r.callback = callback_.load(relaxed);
     r.flush = flush_.load(relaxed);
-    r.markDirty = markDirty_.load(relaxed);
-    r.latencyChanged = latencyChanged_.load(relaxed);
     r.resize = resize_.load(relaxed);
     r.resizeWidth = resizeWidth_.load(relaxed);
     r.resizeHeight = resizeHeight_.load(relaxed);
     r.paramRescanFlags = paramRescanFlags_.load(relaxed);
-    r.guiClosed = guiClosed_.load(relaxed);
     r.wrongThread = wrongThread_.load(relaxed);
     return r;
-}
-
-void Host::clearRequests() {
-    for (auto* counter : {&restart_, &process_, &callback_, &flush_, &markDirty_, &latencyChanged_, &resize_,
-                          &guiClosed_, &wrongThread_}) {
-        counter->store(0, relaxed);
-    }
-    for (auto* word : {&resizeWidth_, &resizeHeight_, &paramRescanFlags_}) word->store(0, relaxed);
 }
 
 void Host::noteMainThreadCall() {
@@ -88,9 +74,9 @@ const void* Host::getExtension(const clap_host_t* host, const char* id) {
     return nullptr;
 }
 
-void Host::requestRestart(const clap_host_t* host) { mutableOf(host).restart_.fetch_add(1, relaxed); }
-void Host::requestProcess(const clap_host_t* host) { mutableOf(host).process_.fetch_add(1, relaxed); }
-void Host::requestCallback(const clap_host_t* host) { mutableOf(host).callback_.fetch_add(1, relaxed); }
+void Host::requestRestart(const clap_host_t*) {}
+void Host::requestProcess(const clap_host_t*) {}
+void Host::requestCallback(const clap_host_t*) {}
 
 bool Host::isMainThreadEntry(const clap_host_t* host) { return of(host).isMainThread(); }
 bool Host::isAudioThreadEntry(const clap_host_t* host) { return of(host).isAudioThread(); }
@@ -129,12 +115,12 @@ bool Host::requestResize(const clap_host_t* host, std::uint32_t width, std::uint
     self.resize_.fetch_add(1, relaxed);
     self.resizeWidth_.store(width, relaxed);
     self.resizeHeight_.store(height, relaxed);
-    return self.acceptsResize_.load(relaxed);
+    return true;
 }
 
 bool Host::requestShow(const clap_host_t*) { return false; }
 bool Host::requestHide(const clap_host_t*) { return false; }
-void Host::guiClosed(const clap_host_t* host, bool) { mutableOf(host).guiClosed_.fetch_add(1, relaxed); }
+void Host::guiClosed(const clap_host_t*, bool) {}
 
 // [main-thread]
 void Host::paramsRescan(const clap_host_t* host, clap_param_rescan_flags flags) {
@@ -153,16 +139,9 @@ void Host::paramsRequestFlush(const clap_host_t* host) {
 }
 
 // [main-thread]
-void Host::markDirty(const clap_host_t* host) {
-    Host& self = mutableOf(host);
-    self.noteMainThreadCall();
-    self.markDirty_.fetch_add(1, relaxed);
-}
+void Host::markDirty(const clap_host_t* host) { mutableOf(host).noteMainThreadCall(); }
 
-void Host::latencyChanged(const clap_host_t* host) {
-    Host& self = mutableOf(host);
-    self.noteMainThreadCall();
-    self.latencyChanged_.fetch_add(1, relaxed);
-}
+// [main-thread]
+void Host::latencyChanged(const clap_host_t* host) { mutableOf(host).noteMainThreadCall(); }
 
 }  // namespace claphost

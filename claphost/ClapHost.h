@@ -65,27 +65,18 @@ public:
     const std::array<Timer, kMaxTimers>& timers() const { return timers_; }
     std::size_t timerCount() const;
 
-    // What request_resize answers; true unless a test plays a host that refuses.
-    void setAcceptsResize(bool accepts) { acceptsResize_.store(accepts, std::memory_order_relaxed); }
-
+    // What the plug-in asked of the host, as far as the tests read it.
     struct Requests {
-        int restart = 0;
-        int process = 0;
-        int callback = 0;
         int flush = 0;
-        int markDirty = 0;
-        int latencyChanged = 0;
         int resize = 0;
         std::uint32_t resizeWidth = 0;
         std::uint32_t resizeHeight = 0;
         std::uint32_t paramRescanFlags = 0;
-        int guiClosed = 0;
         // Host functions called from a thread CLAP forbids them on (main-thread ones elsewhere,
         // request_flush on the audio thread).
         int wrongThread = 0;
     };
     Requests requests() const;
-    void clearRequests();
 
 private:
     static const Host& of(const clap_host_t* host) { return *static_cast<const Host*>(host->host_data); }
@@ -116,10 +107,8 @@ private:
     std::atomic<std::thread::id> mainThread_;
     std::array<Timer, kMaxTimers> timers_{};
     clap_id nextTimerId_ = 1;
-    std::atomic<bool> acceptsResize_{true};
 
-    std::atomic<int> restart_{0}, process_{0}, callback_{0}, flush_{0}, markDirty_{0}, latencyChanged_{0};
-    std::atomic<int> resize_{0}, guiClosed_{0}, wrongThread_{0};
+    std::atomic<int> flush_{0}, resize_{0}, wrongThread_{0};
     std::atomic<std::uint32_t> resizeWidth_{0}, resizeHeight_{0}, paramRescanFlags_{0};
 };
 

@@ -257,7 +257,6 @@ TEST_F(ClapGui, AScaleOf2OpensThePanelAtTwiceItsSize) {
         for (double bogus : {0.0, -1.0, 100.0, std::nan("")}) EXPECT_FALSE(gui->set_scale(p.raw(), bogus)) << bogus;
         EXPECT_TRUE(gui->set_scale(p.raw(), 2.0));
         EXPECT_EQ(gui.size(), std::make_pair(std::uint32_t{2 * kWidth}, std::uint32_t{2 * kHeight}));
-        p.host().clearRequests();
         Gui late(p);  // a second create is refused: one panel per instance
         EXPECT_FALSE(late.made);
         ASSERT_TRUE(gui.embed(big));
