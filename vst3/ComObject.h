@@ -32,4 +32,15 @@ bool interfaceOf(Self* self, const char* iid, void** object) {
     return ((Rest::iid.matches(iid) && (*object = static_cast<Rest*>(self)) != nullptr) || ...);
 }
 
+// queryInterface over the interfaces of `self` that interfaceOf() lists: `object` points at
+// the one `iid` names, with a reference added, or is null where there is none.
+template <typename First, typename... Rest, typename Self>
+vst3::tresult answerQuery(Self* self, const char* iid, void** object) {
+    if (object == nullptr) return vst3::kInvalidArgument;
+    *object = nullptr;
+    if (!interfaceOf<First, Rest...>(self, iid, object)) return vst3::kNoInterface;
+    self->addRef();
+    return vst3::kResultOk;
+}
+
 }  // namespace vst3plugin

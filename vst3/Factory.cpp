@@ -49,14 +49,8 @@ void describeClassFully(Info& info) {
 class Factory final : public vst3::IPluginFactory3 {
 public:
     vst3::tresult KRAVNIK_VST3_API queryInterface(const char* iid, void** object) override {
-        if (object == nullptr) return vst3::kInvalidArgument;
-        *object = nullptr;
         // Each version extends the one before, so one table answers for all three.
-        if (!interfaceOf<vst3::IPluginFactory3, vst3::IPluginFactory2, vst3::IPluginFactory>(this, iid, object)) {
-            return vst3::kNoInterface;
-        }
-        addRef();
-        return vst3::kResultOk;
+        return answerQuery<vst3::IPluginFactory3, vst3::IPluginFactory2, vst3::IPluginFactory>(this, iid, object);
     }
     // The factory is never deleted; the count only answers.
     std::uint32_t KRAVNIK_VST3_API addRef() override { return references.fetch_add(1) + 1; }

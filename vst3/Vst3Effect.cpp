@@ -74,16 +74,10 @@ Vst3Effect::~Vst3Effect() {
 }
 
 vst3::tresult Vst3Effect::queryInterface(const char* iid, void** object) {
-    if (object == nullptr) return vst3::kInvalidArgument;
-    *object = nullptr;
     // The plug-in base of both the component and the controller: the component answers.
     if (vst3::IPluginBase::iid.matches(iid)) iid = vst3::IComponent::iid.id();
-    if (!interfaceOf<vst3::IComponent, vst3::IAudioProcessor, vst3::IProcessContextRequirements,
-                     vst3::IEditController, vst3::IMidiMapping, vst3::IUnitInfo>(this, iid, object)) {
-        return vst3::kNoInterface;
-    }
-    addRef();
-    return vst3::kResultOk;
+    return answerQuery<vst3::IComponent, vst3::IAudioProcessor, vst3::IProcessContextRequirements,
+                       vst3::IEditController, vst3::IMidiMapping, vst3::IUnitInfo>(this, iid, object);
 }
 
 std::uint32_t Vst3Effect::addRef() { return references.add(); }

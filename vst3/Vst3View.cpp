@@ -48,13 +48,7 @@ Vst3View::~Vst3View() {
 }
 
 vst3::tresult Vst3View::queryInterface(const char* iid, void** object) {
-    if (object == nullptr) return vst3::kInvalidArgument;
-    *object = nullptr;
-    if (!interfaceOf<vst3::IPlugView, vst3::IPlugViewContentScaleSupport, vst3::ITimerHandler>(this, iid, object)) {
-        return vst3::kNoInterface;
-    }
-    addRef();
-    return vst3::kResultOk;
+    return answerQuery<vst3::IPlugView, vst3::IPlugViewContentScaleSupport, vst3::ITimerHandler>(this, iid, object);
 }
 
 std::uint32_t Vst3View::addRef() { return references.add(); }
